@@ -1,0 +1,216 @@
+#include "server/session/session_manager.hpp"
+
+#include <random>
+
+#include <fmt/format.h>
+#include <boost/asio/post.hpp>
+
+#include "server/rpc/call_error.hpp"
+
+namespace dero::server::session {
+
+namespace asio = boost::asio;
+using rpc::CallError;
+
+namespace {
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Session ids are unguessable: whoever knows one is served by its module.
+std::string new_session_id() {
+    static std::mutex mutex;
+    static std::random_device device;
+    std::lock_guard lock(mutex);
+    std::uint64_t a = (std::uint64_t{device()} << 32) | device();
+    std::uint64_t b = (std::uint64_t{device()} << 32) | device();
+    return fmt::format("{:016x}{:016x}", a, b);
+}
+
+}  // namespace
+
+Session::Session(std::string id, Strand strand, SessionManager& owner)
+    : id_(std::move(id)), strand_(std::move(strand)), owner_(owner) {
+    last_used_ns_ = now_ns();
+}
+
+std::int64_t Session::expires_in_ms() const {
+    return owner_.settings_.idle_expiry.count();
+}
+
+SessionManager::SessionManager(ModuleContext context, SessionSettings settings)
+    : context_(std::move(context)),
+      settings_(settings),
+      workers_(std::max<std::size_t>(1, settings.workers)),
+      sweep_timer_(workers_.get_executor()) {
+    schedule_sweep();
+}
+
+SessionManager::~SessionManager() {
+    // Calls still running are waited for: their modules are in use.
+    stop(std::chrono::hours(24 * 365));
+}
+
+void SessionManager::schedule_sweep() {
+    if (settings_.idle_expiry.count() <= 0)
+        return;
+    auto period = std::clamp<std::chrono::milliseconds>(
+        settings_.idle_expiry / 4, std::chrono::milliseconds(50), std::chrono::seconds(30));
+    sweep_timer_.expires_after(period);
+    sweep_timer_.async_wait([this](const boost::system::error_code& ec) {
+        if (ec)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+        }
+        expire_idle();
+        schedule_sweep();
+    });
+}
+
+std::shared_ptr<Session> SessionManager::make_session(bool pinned) {
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            throw CallError(CallError::Busy, "The server is stopping");
+        if (sessions_.size() >= settings_.max_sessions)
+            throw CallError(CallError::Busy, "Too many sessions open; try again later");
+        std::string id;
+        do {
+            id = new_session_id();
+        } while (sessions_.contains(id));
+        session = std::shared_ptr<Session>(
+            new Session(id, asio::make_strand(workers_.get_executor()), *this));
+        session->pinned_ = pinned;
+        sessions_.emplace(id, session);
+    }
+    // The module is created on the session's strand, before its first call.
+    run(session, [](ServerModule&) {});
+    return session;
+}
+
+std::shared_ptr<Session> SessionManager::acquire(std::string_view id) {
+    if (!id.empty()) {
+        std::lock_guard lock(mutex_);
+        auto it = sessions_.find(std::string(id));
+        if (it != sessions_.end() && !it->second->pinned_) {
+            auto idle = std::chrono::nanoseconds(now_ns() - it->second->last_used_ns_.load());
+            bool expired = settings_.idle_expiry.count() > 0 && it->second->pending_.load() == 0 &&
+                           idle > settings_.idle_expiry;
+            if (!expired) {
+                it->second->last_used_ns_ = now_ns();
+                return it->second;
+            }
+        }
+    }
+    if (session_count() >= settings_.max_sessions)
+        expire_idle();
+    return make_session(false);
+}
+
+std::shared_ptr<Session> SessionManager::create_pinned() {
+    return make_session(true);
+}
+
+void SessionManager::run(const std::shared_ptr<Session>& session,
+                         std::function<void(ServerModule&)> work) {
+    session->pending_.fetch_add(1);
+    in_flight_.fetch_add(1);
+    session->last_used_ns_ = now_ns();
+    asio::post(session->strand_, [this, session, work = std::move(work)] {
+        try {
+            if (!session->module_) {
+                session->module_ = std::make_unique<ServerModule>(context_);
+                modules_alive_.fetch_add(1);
+            }
+            work(*session->module_);
+        } catch (...) {
+            // A module that cannot be built leaves the call to its own reply.
+        }
+        session->last_used_ns_ = now_ns();
+        session->pending_.fetch_sub(1);
+        if (in_flight_.fetch_sub(1) == 1) {
+            std::lock_guard lock(mutex_);
+            idle_.notify_all();
+        }
+    });
+}
+
+void SessionManager::release_module(const std::shared_ptr<Session>& session) {
+    // Queued behind the session's calls, so calls already accepted finish.
+    asio::post(session->strand_, [this, session] {
+        if (session->module_) {
+            session->module_.reset();
+            modules_alive_.fetch_sub(1);
+        }
+    });
+}
+
+void SessionManager::close(const std::shared_ptr<Session>& session) {
+    {
+        std::lock_guard lock(mutex_);
+        if (session->closed_)
+            return;
+        session->closed_ = true;
+        sessions_.erase(session->id_);
+    }
+    release_module(session);
+}
+
+std::size_t SessionManager::expire_idle() {
+    if (settings_.idle_expiry.count() <= 0)
+        return 0;
+    std::vector<std::shared_ptr<Session>> expired;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = now_ns();
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            auto& s = it->second;
+            auto idle = std::chrono::nanoseconds(now - s->last_used_ns_.load());
+            if (!s->pinned_ && s->pending_.load() == 0 && idle > settings_.idle_expiry) {
+                s->closed_ = true;
+                expired.push_back(s);
+                it = sessions_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& s : expired)
+        release_module(s);
+    return expired.size();
+}
+
+bool SessionManager::stop(std::chrono::milliseconds grace) {
+    std::unordered_map<std::string, std::shared_ptr<Session>> sessions;
+    {
+        std::unique_lock lock(mutex_);
+        if (stopped_)
+            return true;
+        stopping_ = true;
+        if (!idle_.wait_for(lock, grace, [this] { return in_flight_.load() == 0; }))
+            return false;
+        stopped_ = true;
+        sessions.swap(sessions_);
+    }
+    sweep_timer_.cancel();
+    for (auto& [id, s] : sessions) {
+        s->closed_ = true;
+        release_module(s);
+    }
+    workers_.join();
+    return true;
+}
+
+std::size_t SessionManager::session_count() const {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+}  // namespace dero::server::session

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "db/error.hpp"
+#include "server/rpc/call_error.hpp"
+#include "server/session/session_manager.hpp"
+#include "support/temp_dir.hpp"
+
+namespace dero::server::session {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A database that counts its sessions and can refuse logins.
+struct FakeDatabase {
+    std::atomic<int> opened{0};
+    std::atomic<int> open_now{0};
+    std::atomic<bool> refuse{false};
+};
+
+struct FakeSession : db::Session {
+    explicit FakeSession(FakeDatabase& d) : db(d) { ++db.open_now; }
+    ~FakeSession() override { --db.open_now; }
+    db::ResultSet query(std::string_view, const db::Binds&) override { return {}; }
+    std::int64_t execute(std::string_view, const db::Binds&) override { return 0; }
+    db::ProcedureDescription describe_procedure(std::string_view) override { return {}; }
+    std::vector<db::Value> call_procedure(const db::ProcedureDescription&,
+                                          const std::vector<db::Value>&) override {
+        return {};
+    }
+    void begin() override {}
+    void commit() override {}
+    void rollback() override {}
+    bool in_transaction() const override { return false; }
+    FakeDatabase& db;
+};
+
+struct FakeDriver : db::Driver {
+    explicit FakeDriver(FakeDatabase& d) : db(d) {}
+    std::unique_ptr<db::Session> open(const db::ConnectParams&) override {
+        if (db.refuse)
+            throw db::DatabaseError("ORA-01017: invalid username/password");
+        ++db.opened;
+        return std::make_unique<FakeSession>(db);
+    }
+    FakeDatabase& db;
+};
+
+class Sessions : public ::testing::Test {
+  protected:
+    std::unique_ptr<SessionManager> make(SessionSettings settings = {}) {
+        ModuleContext context;
+        context.log_file = &log_file;
+        context.working_folder = dir.path();
+        context.open_connection = [this](const db::ConnectParams& p) {
+            return std::make_unique<db::Connection>(std::make_shared<FakeDriver>(database), p);
+        };
+        return std::make_unique<SessionManager>(std::move(context), settings);
+    }
+    // Runs `work` on the session and waits for it.
+    void call(
+        SessionManager& m, const std::shared_ptr<Session>& s,
+        std::function<void(ServerModule&)> work = [](ServerModule&) {}) {
+        std::promise<void> done;
+        m.run(s, [&](ServerModule& module) {
+            work(module);
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+    std::string log_text() {
+        std::string all;
+        for (auto& f : std::filesystem::directory_iterator(dir.path() / "LOG"))
+            all += dir.read("LOG/" + f.path().filename().string());
+        return all;
+    }
+
+    test::TempDir dir;
+    log::LogFile log_file{dir.path()};
+    FakeDatabase database;
+};
+
+TEST_F(Sessions, EachSessionHasItsOwnModuleAndConnection) {
+    auto m = make();
+    auto a = m->acquire("");
+    auto b = m->acquire("");
+    EXPECT_NE(a->id(), b->id());
+    EXPECT_EQ(m->acquire(a->id()), a);
+    EXPECT_NE(m->acquire("unknown"), a);
+
+    ServerModule* module_a = nullptr;
+    ServerModule* module_b = nullptr;
+    call(*m, a, [&](ServerModule& mod) { module_a = &mod; });
+    call(*m, b, [&](ServerModule& mod) { module_b = &mod; });
+    call(*m, a, [&](ServerModule& mod) { EXPECT_EQ(&mod, module_a); });
+    EXPECT_NE(module_a, module_b);
+    EXPECT_EQ(database.open_now.load(), 3);  // a, b and the session of "unknown"
+
+    auto log = log_text();
+    EXPECT_NE(log.find(" - Erro: ServerMethods - Criando FDPrincipal\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" - Erro: ServerMethods - FDPrincipal conectado\r\n"), std::string::npos);
+}
+
+TEST_F(Sessions, FailedConnectStillCreatesTheModuleAndTheNextStatementRetries) {
+    auto m = make();
+    database.refuse = true;
+    auto s = m->acquire("");
+    call(*m, s, [&](ServerModule& mod) {
+        EXPECT_FALSE(mod.connection().connected());
+        EXPECT_THROW(mod.connection().query("SELECT 1 FROM DUAL"), db::DatabaseError);
+    });
+    database.refuse = false;
+    call(*m, s, [&](ServerModule& mod) {
+        EXPECT_NO_THROW(mod.connection().query("SELECT 1 FROM DUAL"));
+        EXPECT_TRUE(mod.connection().connected());
+    });
+    EXPECT_NE(log_text().find("Problema ao se conectar no banco de dados - FDConnection! Erro: "
+                              "ORA-01017: invalid username/password"),
+              std::string::npos);
+}
+
+TEST_F(Sessions, CallsOfOneSessionRunInOrderAndSessionsRunInParallel) {
+    auto m = make();
+    auto a = m->acquire("");
+    auto b = m->acquire("");
+
+    // Session a: ten calls queued at once never overlap and keep their order.
+    std::atomic<int> running{0};
+    std::vector<int> order;
+    std::atomic<bool> overlap{false};
+    std::promise<void> all_done;
+    for (int i = 0; i < 10; ++i) {
+        m->run(a, [&, i](ServerModule&) {
+            if (running.fetch_add(1) != 0)
+                overlap = true;
+            std::this_thread::sleep_for(2ms);
+            order.push_back(i);
+            running.fetch_sub(1);
+            if (i == 9)
+                all_done.set_value();
+        });
+    }
+    all_done.get_future().wait();
+    EXPECT_FALSE(overlap);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // Sessions a and b: each call waits for the other one to start.
+    std::promise<void> a_started, b_started;
+    auto a_seen = a_started.get_future();
+    auto b_seen = b_started.get_future();
+    std::atomic<bool> both{true};
+    std::promise<void> a_done, b_done;
+    m->run(a, [&](ServerModule&) {
+        a_started.set_value();
+        if (b_seen.wait_for(5s) != std::future_status::ready)
+            both = false;
+        a_done.set_value();
+    });
+    m->run(b, [&](ServerModule&) {
+        b_started.set_value();
+        if (a_seen.wait_for(5s) != std::future_status::ready)
+            both = false;
+        b_done.set_value();
+    });
+    a_done.get_future().wait();
+    b_done.get_future().wait();
+    EXPECT_TRUE(both);
+}
+
+TEST_F(Sessions, IdleSessionsExpireAndFreeTheirConnection) {
+    SessionSettings settings;
+    settings.idle_expiry = 100ms;
+    auto m = make(settings);
+    auto idle = m->acquire("");
+    auto pinned = m->create_pinned();
+    call(*m, idle);
+    call(*m, pinned);
+    EXPECT_EQ(database.open_now.load(), 2);
+
+    for (int i = 0; i < 100 && m->modules_alive() > 1; ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(m->modules_alive(), 1u);  // only the pinned one is left
+    EXPECT_EQ(database.open_now.load(), 1);
+    EXPECT_NE(m->acquire(idle->id()), idle);
+
+    m->close(pinned);
+    for (int i = 0; i < 100 && database.open_now.load() > 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(m->session_count(), 1u);  // the new one
+}
+
+TEST_F(Sessions, SessionLimitAnswersBusy) {
+    SessionSettings settings;
+    settings.max_sessions = 2;
+    auto m = make(settings);
+    auto a = m->acquire("");
+    m->acquire("");
+    try {
+        m->acquire("");
+        ADD_FAILURE() << "third session accepted";
+    } catch (const rpc::CallError& e) {
+        EXPECT_EQ(e.status(), rpc::CallError::Busy);
+    }
+    m->close(a);
+    EXPECT_NO_THROW(m->acquire(""));
+}
+
+TEST_F(Sessions, StopLetsCallsInFlightFinishThenRefusesNewSessions) {
+    auto m = make();
+    std::atomic<bool> finished{false};
+    auto s = m->create_pinned();
+    std::promise<void> started;
+    m->run(s, [&](ServerModule&) {
+        started.set_value();
+        std::this_thread::sleep_for(200ms);
+        finished = true;
+    });
+    started.get_future().wait();
+    EXPECT_TRUE(m->stop(5s));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(database.open_now.load(), 0);
+    EXPECT_THROW(m->acquire(""), rpc::CallError);
+}
+
+}  // namespace
+}  // namespace dero::server::session
