@@ -1,0 +1,260 @@
+#include "db/oracle/bind_values.hpp"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "db/error.hpp"
+#include "db/oracle/values.hpp"
+
+namespace dero::db::oracle {
+
+namespace {
+
+// Longest text bound as VARCHAR2 in SQL (the limit of a VARCHAR2 column).
+constexpr std::size_t kMaxSqlVarchar = 4000;
+// Longest RAW bound as RAW in SQL.
+constexpr std::size_t kMaxSqlRaw = 2000;
+
+BindSpec text_bind(std::string text, bool output, std::size_t max_plain, bool national) {
+    BindSpec spec;
+    spec.oracle_type = national ? DPI_ORACLE_TYPE_NVARCHAR : DPI_ORACLE_TYPE_VARCHAR;
+    spec.size = output ? kMaxPlainBind : 1;
+    if (text.empty())
+        return spec;
+    if (text.size() > max_plain) {
+        spec.oracle_type = national ? DPI_ORACLE_TYPE_LONG_NVARCHAR : DPI_ORACLE_TYPE_LONG_VARCHAR;
+        spec.size = 0;
+    } else {
+        spec.size = std::max<std::uint32_t>(spec.size, static_cast<std::uint32_t>(text.size()));
+    }
+    spec.is_null = false;
+    spec.bytes = std::move(text);
+    return spec;
+}
+
+BindSpec raw_bind(const Blob* bytes, bool output, std::size_t max_plain) {
+    BindSpec spec;
+    spec.oracle_type = DPI_ORACLE_TYPE_RAW;
+    spec.size = output ? kMaxPlainBind : 1;
+    if (!bytes || bytes->empty())
+        return spec;
+    if (bytes->size() > max_plain) {
+        spec.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
+        spec.size = 0;
+    } else {
+        spec.size = std::max<std::uint32_t>(spec.size, static_cast<std::uint32_t>(bytes->size()));
+    }
+    spec.is_null = false;
+    spec.bytes.assign(bytes->begin(), bytes->end());
+    return spec;
+}
+
+// A value for a NUMBER bind as exact decimal text.
+std::string number_text(const Value& value) {
+    switch (value.type()) {
+        case Type::Integer:
+            return std::to_string(value.as_integer());
+        case Type::Number:
+            return number_to_text(value.as_number());
+        case Type::Text: {
+            // Whole texts keep every digit; decimal texts use the regional separator.
+            try {
+                return std::to_string(value.as_integer());
+            } catch (const DatabaseError&) {
+                return number_to_text(value.as_number());
+            }
+        }
+        default:
+            return number_to_text(value.as_number());  // throws the reading error
+    }
+}
+
+BindSpec number_bind(const Value& value) {
+    BindSpec spec;
+    spec.oracle_type = DPI_ORACLE_TYPE_NUMBER;
+    spec.native_type = DPI_NATIVE_TYPE_BYTES;
+    spec.size = 0;
+    if (value.is_null() || (value.type() == Type::Text && value.text_ref().empty()))
+        return spec;
+    spec.bytes = number_text(value);
+    spec.is_null = false;
+    return spec;
+}
+
+BindSpec date_bind(const Value& value, dpiOracleTypeNum type) {
+    BindSpec spec;
+    spec.oracle_type = type;
+    spec.native_type = DPI_NATIVE_TYPE_TIMESTAMP;
+    spec.size = 0;
+    if (value.is_null() || (value.type() == Type::Text && value.text_ref().empty()))
+        return spec;
+    spec.timestamp = to_timestamp(value.as_date_time());
+    spec.is_null = false;
+    return spec;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+BindSpec statement_bind(const Value& value) {
+    switch (value.type()) {
+        case Type::Null:
+            return text_bind({}, false, kMaxSqlVarchar, false);
+        case Type::Integer: {
+            BindSpec spec;
+            spec.oracle_type = DPI_ORACLE_TYPE_NUMBER;
+            spec.native_type = DPI_NATIVE_TYPE_INT64;
+            spec.size = 0;
+            spec.is_null = false;
+            spec.integer = value.as_integer();
+            return spec;
+        }
+        case Type::Number:
+            return number_bind(value);
+        case Type::Text:
+            return text_bind(value.text_ref(), false, kMaxSqlVarchar, false);
+        case Type::DateTime:
+            return date_bind(value, value.as_date_time().millisecond == 0
+                                        ? DPI_ORACLE_TYPE_DATE
+                                        : DPI_ORACLE_TYPE_TIMESTAMP);
+        case Type::Binary:
+            return raw_bind(&value.blob_ref(), false, kMaxSqlRaw);
+    }
+    return {};
+}
+
+BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value) {
+    const bool output = parameter.direction != Direction::In;
+    // An OUT-only parameter receives nothing from the caller.
+    const Value in = parameter.direction == Direction::Out ? Value() : value;
+    const std::string type = upper(parameter.type);
+
+    if (type == "NUMBER" || type == "FLOAT" || type == "INTEGER" || type == "DECIMAL" ||
+        type == "SMALLINT" || type == "REAL" || type == "DOUBLE PRECISION" ||
+        type == "BINARY_INTEGER" || type == "PLS_INTEGER" || type == "NATURAL" ||
+        type == "NATURALN" || type == "POSITIVE" || type == "POSITIVEN" || type == "SIGNTYPE" ||
+        type == "SIMPLE_INTEGER")
+        return number_bind(in);
+    if (type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
+        BindSpec spec;
+        spec.oracle_type = DPI_ORACLE_TYPE_NATIVE_DOUBLE;
+        spec.native_type = DPI_NATIVE_TYPE_DOUBLE;
+        spec.size = 0;
+        if (!in.is_null() && !(in.type() == Type::Text && in.text_ref().empty())) {
+            spec.real = in.as_number();
+            spec.is_null = false;
+        }
+        return spec;
+    }
+    if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "LONG" ||
+        type == "ROWID" || type == "UROWID" || type == "NVARCHAR2" || type == "NCHAR") {
+        std::string text = in.is_null() ? std::string() : in.to_text();
+        return text_bind(std::move(text), output, kMaxPlainBind, type[0] == 'N');
+    }
+    if (type == "CLOB" || type == "NCLOB") {
+        BindSpec spec =
+            text_bind(in.is_null() ? std::string() : in.to_text(), output, 0, type == "NCLOB");
+        spec.oracle_type =
+            type == "NCLOB" ? DPI_ORACLE_TYPE_LONG_NVARCHAR : DPI_ORACLE_TYPE_LONG_VARCHAR;
+        spec.size = 0;
+        return spec;
+    }
+    if (type == "DATE")
+        return date_bind(in, DPI_ORACLE_TYPE_DATE);
+    if (starts_with(type, "TIMESTAMP"))
+        return date_bind(in, DPI_ORACLE_TYPE_TIMESTAMP);
+    if (type == "RAW" || type == "LONG RAW" || type == "BLOB") {
+        Blob bytes;
+        if (in.type() == Type::Binary) {
+            bytes = in.blob_ref();
+        } else if (!in.is_null()) {
+            std::string text = in.to_text();
+            bytes.assign(text.begin(), text.end());
+        }
+        BindSpec spec = raw_bind(&bytes, output, type == "RAW" ? kMaxPlainBind : 0);
+        if (type != "RAW") {
+            spec.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
+            spec.size = 0;
+        }
+        return spec;
+    }
+    if (type == "PL/SQL BOOLEAN" || type == "BOOLEAN") {
+        BindSpec spec;
+        spec.oracle_type = DPI_ORACLE_TYPE_BOOLEAN;
+        spec.native_type = DPI_NATIVE_TYPE_BOOLEAN;
+        spec.size = 0;
+        if (!in.is_null()) {
+            spec.boolean = in.as_integer() != 0;
+            spec.is_null = false;
+        }
+        return spec;
+    }
+    throw DatabaseError("parameter " + parameter.name + " (position " +
+                        std::to_string(parameter.position) + ") has type " + parameter.type +
+                        ", which procedure calls through this driver cannot pass");
+}
+
+dpiDataTypeInfo bind_type_info(const BindSpec& spec) {
+    dpiDataTypeInfo info{};
+    info.oracleTypeNum = spec.oracle_type;
+    info.defaultNativeTypeNum = spec.native_type;
+    // A NUMBER parameter has no declared scale: whole values read as Integer.
+    info.precision = 0;
+    info.scale = -127;
+    // LONG binds stand for CLOB/BLOB parameters; read them as text and bytes.
+    return info;
+}
+
+std::vector<std::size_t> assign_binds(const std::vector<std::string>& placeholders,
+                                      const Binds& binds) {
+    std::vector<std::size_t> out;
+    out.reserve(placeholders.size());
+    std::size_t next_positional = 0;
+    auto skip_named = [&] {
+        while (next_positional < binds.size() && !binds[next_positional].name.empty())
+            ++next_positional;
+    };
+    for (const auto& placeholder : placeholders) {
+        std::string_view wanted = placeholder;
+        if (starts_with(wanted, ":"))
+            wanted.remove_prefix(1);
+        std::size_t found = binds.size();
+        for (std::size_t i = 0; i < binds.size(); ++i) {
+            std::string_view name = binds[i].name;
+            if (starts_with(name, ":"))
+                name.remove_prefix(1);
+            if (!name.empty() && name.size() == wanted.size() &&
+                strncasecmp(name.data(), wanted.data(), name.size()) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found == binds.size()) {
+            skip_named();
+            if (next_positional == binds.size())
+                throw DatabaseError("no value given for bind variable :" + std::string(wanted));
+            found = next_positional++;
+        }
+        out.push_back(found);
+    }
+    skip_named();
+    if (next_positional < binds.size())
+        throw DatabaseError("more values given than the statement has bind variables (" +
+                            std::to_string(placeholders.size()) + ")");
+    return out;
+}
+
+}  // namespace dero::db::oracle

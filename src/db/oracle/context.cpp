@@ -1,0 +1,59 @@
+#include "db/oracle/context.hpp"
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "db/oracle/errors.hpp"
+
+namespace dero::db::oracle {
+
+namespace {
+
+std::mutex context_mutex;
+dpiContext* shared_context = nullptr;
+
+// Destroys the context at process exit, after every session has gone.
+struct ContextOwner {
+    ~ContextOwner() {
+        if (shared_context)
+            dpiContext_destroy(shared_context);
+    }
+} context_owner;
+
+}  // namespace
+
+dpiContext* context(const std::filesystem::path& config_folder) {
+    std::lock_guard lock(context_mutex);
+    if (shared_context)
+        return shared_context;
+
+    const std::string folder = config_folder.empty() ? std::string() : config_folder.string();
+    dpiContextCreateParams params{};
+    params.defaultDriverName = "dero-mobile";
+    params.defaultEncoding = "UTF-8";
+    if (!folder.empty()) {
+        params.oracleClientConfigDir = folder.c_str();
+        // The Oracle client reads TNS_ADMIN; set it as well for client
+        // releases that ignore the configuration folder given above.
+        ::setenv("TNS_ADMIN", folder.c_str(), 1);
+    }
+
+    dpiErrorInfo info{};
+    dpiContext* created = nullptr;
+    if (dpiContext_createWithParams(DPI_MAJOR_VERSION, DPI_MINOR_VERSION, &params, &created,
+                                    &info) != DPI_SUCCESS) {
+        std::string message = info.message ? std::string(info.message, info.messageLength) : "";
+        throw DatabaseError(missing_client_message(message));
+    }
+    shared_context = created;
+    return shared_context;
+}
+
+DatabaseError last_error(dpiContext* ctx) {
+    dpiErrorInfo info{};
+    dpiContext_getError(ctx, &info);
+    return to_database_error(info);
+}
+
+}  // namespace dero::db::oracle

@@ -1,0 +1,91 @@
+#include "db/oracle/errors.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace dero::db::oracle {
+
+namespace {
+
+// ORA- numbers after which the session cannot be used any more.
+constexpr std::array<int, 20> kLostSessionCodes = {
+    28,     // session killed
+    1012,   // not logged on
+    1033,   // initialisation or shutdown in progress
+    1034,   // Oracle not available
+    1089,   // immediate shutdown in progress
+    1092,   // instance terminated, disconnection forced
+    2396,   // maximum idle time exceeded
+    3111,   // break received on communication channel
+    3113,   // end-of-file on communication channel
+    3114,   // not connected to Oracle
+    3135,   // connection lost contact
+    12152,  // unable to send break message
+    12153,  // not connected
+    12537,  // connection closed
+    12541,  // no listener
+    12543,  // destination host unreachable
+    12547,  // lost contact
+    12570,  // packet reader failure
+    12571,  // packet writer failure
+    25408,  // can not safely replay call
+};
+
+// DPI- numbers that mean the same: not connected, closed by ORA-3113/3114.
+constexpr std::array<int, 2> kLostSessionDpiCodes = {1010, 1080};
+
+// The number after a "DPI-" prefix at the start of the message, or -1.
+int dpi_number(std::string_view message) {
+    constexpr std::string_view prefix = "DPI-";
+    if (message.substr(0, prefix.size()) != prefix)
+        return -1;
+    int number = -1;
+    auto first = message.data() + prefix.size();
+    auto [p, ec] = std::from_chars(first, message.data() + message.size(), number);
+    return ec == std::errc() && p != first ? number : -1;
+}
+
+}  // namespace
+
+bool means_connection_lost(int code, std::string_view message) {
+    if (code > 0 && std::find(kLostSessionCodes.begin(), kLostSessionCodes.end(), code) !=
+                        kLostSessionCodes.end())
+        return true;
+    int dpi = dpi_number(message);
+    return dpi > 0 && std::find(kLostSessionDpiCodes.begin(), kLostSessionDpiCodes.end(), dpi) !=
+                          kLostSessionDpiCodes.end();
+}
+
+DatabaseError to_database_error(const dpiErrorInfo& info) {
+    std::string message = info.message ? std::string(info.message, info.messageLength) : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '\0'))
+        message.pop_back();
+    if (message.empty())
+        message = "Oracle error " + std::to_string(info.code);
+    int code = info.code > 0 ? info.code : 0;
+    return DatabaseError(message, code, means_connection_lost(code, message));
+}
+
+std::string missing_client_message(std::string_view loader_message) {
+    // DPI-1047 quotes the loader's own reason; keep just that part when present.
+    std::string_view reason = loader_message;
+    auto open = loader_message.find('"');
+    auto close = loader_message.rfind('"');
+    if (open != std::string_view::npos && close != std::string_view::npos && close > open + 1)
+        reason = loader_message.substr(open + 1, close - open - 1);
+    std::string text =
+        "Oracle client library not available: install Oracle Instant Client (64-bit, Basic or "
+        "Basic Light package, with libaio) and make its folder known to the dynamic loader, "
+        "either through LD_LIBRARY_PATH in the server's environment or with a file naming the "
+        "folder in /etc/ld.so.conf.d followed by ldconfig";
+    if (!reason.empty()) {
+        text += " (";
+        text += reason;
+        text += ")";
+    }
+    return text;
+}
+
+}  // namespace dero::db::oracle

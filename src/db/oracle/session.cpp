@@ -1,0 +1,274 @@
+#include "db/oracle/session.hpp"
+
+#include <string>
+
+#include "db/error.hpp"
+#include "db/oracle/context.hpp"
+#include "db/oracle/procedure_call.hpp"
+#include "db/oracle/values.hpp"
+
+namespace dero::db::oracle {
+
+namespace {
+
+// Statements kept prepared per session by the Oracle client (by text).
+constexpr std::uint32_t kStatementCacheSize = 100;
+// Rows fetched per round trip.
+constexpr std::uint32_t kFetchArraySize = 500;
+
+// The session settings the statements' text rendering relies on. The
+// territory resets the numeric characters and the date format, so those come
+// after it.
+constexpr const char* kSessionSettings[] = {
+    "ALTER SESSION SET NLS_LANGUAGE = 'BRAZILIAN PORTUGUESE' NLS_TERRITORY = 'BRAZIL'",
+    "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.' NLS_DATE_FORMAT = 'DD/MM/RRRR'",
+};
+
+std::uint32_t length_of(std::string_view s) {
+    if (s.size() > UINT32_MAX)
+        throw DatabaseError("text too long for Oracle");
+    return static_cast<std::uint32_t>(s.size());
+}
+
+// How a column is fetched when ODPI-C's default does not suit: numbers as
+// exact text, LOBs read whole as text or bytes, ROWIDs as text.
+void define_column(dpiStmt* stmt, std::uint32_t position, const dpiDataTypeInfo& info,
+                   dpiContext* ctx) {
+    switch (info.oracleTypeNum) {
+        case DPI_ORACLE_TYPE_NUMBER:
+            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_NUMBER,
+                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
+            break;
+        case DPI_ORACLE_TYPE_CLOB:
+            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_VARCHAR,
+                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
+            break;
+        case DPI_ORACLE_TYPE_NCLOB:
+            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_NVARCHAR,
+                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
+            break;
+        case DPI_ORACLE_TYPE_BLOB:
+            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_RAW,
+                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
+            break;
+        case DPI_ORACLE_TYPE_ROWID:
+        case DPI_ORACLE_TYPE_UROWID:
+            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_VARCHAR,
+                                           DPI_NATIVE_TYPE_BYTES, 4000, 1, nullptr));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+OracleSession::OracleSession(const ConnectParams& params) : ctx_(context(params.working_folder)) {
+    dpiCommonCreateParams common{};
+    check(dpiContext_initCommonCreateParams(ctx_, &common));
+    // Sessions may be served by different threads over their life.
+    common.createMode = DPI_MODE_CREATE_THREADED;
+    common.encoding = "UTF-8";  // AL32UTF8 on the client side
+    common.nencoding = "UTF-8";
+    common.stmtCacheSize = kStatementCacheSize;
+    dpiConnCreateParams create{};
+    check(dpiContext_initConnCreateParams(ctx_, &create));
+
+    dpiConn* conn = nullptr;
+    check(dpiConn_create(ctx_, params.user.data(), length_of(params.user), params.password.data(),
+                         length_of(params.password), params.connect_string.data(),
+                         length_of(params.connect_string), &common, &create, &conn));
+    conn_.reset(conn);
+    for (const char* sql : kSessionSettings)
+        execute(sql, {});
+}
+
+OracleSession::~OracleSession() {
+    // An open transaction is not committed by going away.
+    if (conn_ && in_transaction_)
+        dpiConn_rollback(conn_.get());
+}
+
+void OracleSession::check(int status) {
+    oracle::check(ctx_, status);
+}
+
+StmtHandle OracleSession::prepare(std::string_view sql) {
+    dpiStmt* stmt = nullptr;
+    check(dpiConn_prepareStmt(conn_.get(), 0, sql.data(), length_of(sql), nullptr, 0, &stmt));
+    return StmtHandle(stmt);
+}
+
+OracleSession::Bound OracleSession::make_variable(BindSpec spec) {
+    dpiVar* var = nullptr;
+    dpiData* data = nullptr;
+    check(dpiConn_newVar(conn_.get(), spec.oracle_type, spec.native_type, 1, spec.size, 1, 0,
+                         nullptr, &var, &data));
+    Bound bound{VarHandle(var), data, std::move(spec)};
+    const BindSpec& s = bound.spec;
+    if (s.is_null) {
+        data->isNull = 1;
+        return bound;
+    }
+    switch (s.native_type) {
+        case DPI_NATIVE_TYPE_BYTES:
+            check(dpiVar_setFromBytes(var, 0, s.bytes.data(), length_of(s.bytes)));
+            break;
+        case DPI_NATIVE_TYPE_INT64:
+            dpiData_setInt64(data, s.integer);
+            break;
+        case DPI_NATIVE_TYPE_DOUBLE:
+            dpiData_setDouble(data, s.real);
+            break;
+        case DPI_NATIVE_TYPE_BOOLEAN:
+            dpiData_setBool(data, s.boolean ? 1 : 0);
+            break;
+        case DPI_NATIVE_TYPE_TIMESTAMP: {
+            const dpiTimestamp& t = s.timestamp;
+            dpiData_setTimestamp(data, t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                 t.fsecond, 0, 0);
+            break;
+        }
+        default:
+            throw DatabaseError("internal error: unexpected bind type");
+    }
+    return bound;
+}
+
+std::vector<OracleSession::Bound> OracleSession::bind_statement(dpiStmt* stmt, const Binds& binds) {
+    std::uint32_t count = 0;
+    check(dpiStmt_getBindCount(stmt, &count));
+    std::vector<std::string> names;
+    if (count > 0) {
+        std::vector<const char*> name_ptrs(count);
+        std::vector<std::uint32_t> name_lengths(count);
+        std::uint32_t found = count;
+        check(dpiStmt_getBindNames(stmt, &found, name_ptrs.data(), name_lengths.data()));
+        for (std::uint32_t i = 0; i < found; ++i)
+            names.emplace_back(name_ptrs[i], name_lengths[i]);
+    }
+    const auto assigned = assign_binds(names, binds);
+    std::vector<Bound> bound;
+    bound.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bound.push_back(make_variable(statement_bind(binds[assigned[i]].value)));
+        const std::string placeholder = ":" + names[i];
+        check(dpiStmt_bindByName(stmt, placeholder.data(), length_of(placeholder),
+                                 bound.back().var.get()));
+    }
+    return bound;
+}
+
+std::uint32_t OracleSession::run(dpiStmt* stmt) {
+    dpiStmtInfo info{};
+    check(dpiStmt_getInfo(stmt, &info));
+    dpiExecMode mode = DPI_MODE_EXEC_DEFAULT;
+    if (!in_transaction_ && !info.isQuery)
+        mode |= DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
+    std::uint32_t columns = 0;
+    check(dpiStmt_execute(stmt, mode, &columns));
+    return columns;
+}
+
+ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
+    auto stmt = prepare(sql);
+    auto bound = bind_statement(stmt.get(), binds);
+    check(dpiStmt_setFetchArraySize(stmt.get(), kFetchArraySize));
+    const std::uint32_t count = run(stmt.get());
+
+    ResultSet result;
+    std::vector<dpiDataTypeInfo> types(count);
+    result.columns.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        dpiQueryInfo info{};
+        check(dpiStmt_getQueryInfo(stmt.get(), i + 1, &info));
+        std::string name(info.name, info.nameLength);
+        try {
+            result.columns.push_back(Column{name, column_type(info.typeInfo)});
+        } catch (const DatabaseError& e) {
+            throw DatabaseError("column " + name + ": " + e.what());
+        }
+        types[i] = info.typeInfo;
+        define_column(stmt.get(), i + 1, info.typeInfo, ctx_);
+    }
+
+    for (;;) {
+        int found = 0;
+        std::uint32_t buffer_row = 0;
+        check(dpiStmt_fetch(stmt.get(), &found, &buffer_row));
+        if (!found)
+            break;
+        std::vector<Value> row;
+        row.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            dpiNativeTypeNum native = 0;
+            dpiData* data = nullptr;
+            check(dpiStmt_getQueryValue(stmt.get(), i + 1, &native, &data));
+            row.push_back(to_value(native, *data, types[i]));
+        }
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+std::int64_t OracleSession::execute(std::string_view sql, const Binds& binds) {
+    auto stmt = prepare(sql);
+    auto bound = bind_statement(stmt.get(), binds);
+    run(stmt.get());
+    std::uint64_t rows = 0;
+    check(dpiStmt_getRowCount(stmt.get(), &rows));
+    return static_cast<std::int64_t>(rows);
+}
+
+ProcedureDescription OracleSession::describe_procedure(std::string_view name) {
+    const auto parts = split_procedure_name(name);
+    const ResultSet rows = query(describe_query(), describe_binds(parts));
+    std::vector<ArgumentRow> arguments;
+    arguments.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        arguments.push_back(argument_row(rows, i));
+    return build_description(name, arguments);
+}
+
+std::vector<Value> OracleSession::call_procedure(const ProcedureDescription& procedure,
+                                                 const std::vector<Value>& arguments) {
+    const auto& parameters = procedure.parameters;
+    if (arguments.size() != parameters.size())
+        throw DatabaseError(procedure.name + ": " + std::to_string(arguments.size()) +
+                            " values given for " + std::to_string(parameters.size()) +
+                            " parameters");
+    auto stmt = prepare(call_block(procedure.name, parameters.size()));
+    std::vector<Bound> bound;
+    bound.reserve(parameters.size());
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        bound.push_back(make_variable(parameter_bind(parameters[i], arguments[i])));
+        check(dpiStmt_bindByPos(stmt.get(), static_cast<std::uint32_t>(i + 1),
+                                bound.back().var.get()));
+    }
+    run(stmt.get());
+
+    std::vector<Value> result(arguments);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].direction == Direction::In)
+            continue;
+        const Bound& b = bound[i];
+        result[i] = to_value(b.spec.native_type, *b.data, bind_type_info(b.spec));
+    }
+    return result;
+}
+
+void OracleSession::begin() {
+    in_transaction_ = true;
+}
+
+void OracleSession::commit() {
+    check(dpiConn_commit(conn_.get()));
+    in_transaction_ = false;
+}
+
+void OracleSession::rollback() {
+    in_transaction_ = false;
+    check(dpiConn_rollback(conn_.get()));
+}
+
+}  // namespace dero::db::oracle
