@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "config/cipher.hpp"
 #include "config/ini_file.hpp"
@@ -11,6 +13,39 @@ namespace dero {
 namespace {
 
 using test::run_dero;
+
+bool is_time_stamp(const std::string& s) {  // dd/mm/yyyy hh:nn:ss
+    const std::string shape = "00/00/0000 00:00:00";
+    if (s.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// The texts of CR LF log lines whose time stamps have the default regional form.
+std::vector<std::string> without_time_stamps(const std::string& log) {
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = log.find("\r\n", start);
+        if (end == std::string::npos) {
+            texts.push_back("unterminated: " + log.substr(start));
+            break;
+        }
+        const std::string line = log.substr(start, end - start);
+        if (line.size() >= 22 && is_time_stamp(line.substr(0, 19)) &&
+            line.compare(19, 3, " - ") == 0) {
+            texts.push_back(line.substr(22));
+        } else {
+            texts.push_back("malformed: " + line);
+        }
+        start = end + 2;
+    }
+    return texts;
+}
 
 // A working folder for --dir and an empty system folder.
 class ConfigCommand : public ::testing::Test {
@@ -44,14 +79,14 @@ TEST_F(ConfigCommand, ShowConvertsAPlainSectionAndMasksThePassword) {
     for (const auto& entry : std::filesystem::directory_iterator(work / "LOG")) {
         log += work.read("LOG/" + entry.path().filename().string());
     }
-    const std::regex expected(
-        "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - Caminho Dravolk: .*Zozuzuz32.dll\r\n"
-        ".* - ControlaCreate\r\n"
-        ".* - Iniciando aplica\xE7\xE3o\r\n"
-        ".* - Porta sincronismo: \r\n"
-        ".* - Erro ao ler a porta\r\n"
-        ".* - Capturando dados de conex\xE3o da aplica\xE7\xE3o\r\n");
-    EXPECT_TRUE(std::regex_match(log, expected)) << log;
+    const std::vector<std::string> expected = {
+        "Caminho Dravolk: " + (work / "Zozuzuz32.dll").string(),
+        "ControlaCreate",
+        "Iniciando aplica\xE7\xE3o",
+        "Porta sincronismo: ",
+        "Erro ao ler a porta",
+        "Capturando dados de conex\xE3o da aplica\xE7\xE3o"};
+    EXPECT_EQ(without_time_stamps(log), expected) << log;
 
     // Run again: the file is already in its final form.
     const std::string converted = work.read("Zozuzuz32.dll");
@@ -97,7 +132,8 @@ TEST_F(ConfigCommand, ShowRejectsAMissingWorkingFolder) {
 TEST_F(ConfigCommand, CryptBothWays) {
     const auto enciphered = run({"config", "crypt", "C", "vendas"});
     ASSERT_EQ(enciphered.exit_code, 0) << enciphered.err;
-    ASSERT_TRUE(std::regex_match(enciphered.out, std::regex("[0-9A-F]{14}\n"))) << enciphered.out;
+    ASSERT_EQ(enciphered.out.size(), 15u) << enciphered.out;  // offset + 6 bytes + new line
+    EXPECT_EQ(enciphered.out.find_first_not_of("0123456789ABCDEF"), 14u) << enciphered.out;
     const auto deciphered =
         run({"config", "crypt", "D", enciphered.out.substr(0, enciphered.out.size() - 1)});
     EXPECT_EQ(deciphered.exit_code, 0);

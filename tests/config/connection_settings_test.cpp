@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "config/cipher.hpp"
 #include "config/config_file.hpp"
