@@ -20,6 +20,7 @@ struct Settings {
     std::string long_time_format = "hh:nn:ss";
 };
 
+// The settings are read without a lock: set them before other threads start.
 const Settings& current();
 void set_current(const Settings& settings);
 
@@ -27,16 +28,23 @@ void set_current(const Settings& settings);
 // no thousands separator, regional decimal separator, no trailing zeros,
 // exponent form only for very large or very small magnitudes.
 std::string format_number(double value);
-// Money as "#,##0.00" with the regional separators.
+// Money as "#,##0.00" with the regional separators, rounded half away from zero
+// on the value's 15-digit decimal form (2.675 gives "2,68"); a value that rounds
+// to zero has no sign.
 std::string format_money(double value);
 std::string format_date(const DateTime& value);
 std::string format_time(const DateTime& value);
 // Short date + " " + long time; only the date when the time is exactly midnight.
 std::string format_date_time(const DateTime& value);
 
-// Client date texts "DD/MM/YYYY HH24:MI:SS" (the time part may be absent).
+// Client date texts "DD/MM/YYYY HH24:MI:SS" (the time part, or its seconds or
+// minutes, may be absent; blanks around the text are ignored). Invalid dates
+// and times give nullopt.
 std::optional<DateTime> parse_client_date_time(std::string_view text);
-// A decimal text with the regional decimal separator (as the original's string-to-float).
+// A decimal text with the regional decimal separator (as the original's string-to-float):
+// optional sign, digits with at most one decimal separator, optional exponent,
+// blanks around it; no thousands separators. Anything else, and a value out of
+// the double's range, gives nullopt.
 std::optional<double> parse_number(std::string_view text);
 
 }  // namespace dero::regional
