@@ -148,13 +148,22 @@ std::vector<OracleSession::Bound> OracleSession::bind_statement(dpiStmt* stmt, c
             names.emplace_back(name_ptrs[i], name_lengths[i]);
     }
     const auto assigned = assign_binds(names, binds);
+    // Oracle counts positions per occurrence in SQL and per name in PL/SQL;
+    // when no name repeats both are the order of the names, and binding by
+    // position also serves numbered placeholders (:1, :2). A repeated name is
+    // bound by name, which fills all of its occurrences.
+    const bool by_position = count == names.size();
     std::vector<Bound> bound;
     bound.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         bound.push_back(make_variable(statement_bind(binds[assigned[i]].value)));
-        const std::string placeholder = ":" + names[i];
-        check(dpiStmt_bindByName(stmt, placeholder.data(), length_of(placeholder),
-                                 bound.back().var.get()));
+        dpiVar* var = bound.back().var.get();
+        if (by_position) {
+            check(dpiStmt_bindByPos(stmt, static_cast<std::uint32_t>(i + 1), var));
+        } else {
+            const std::string placeholder = ":" + names[i];
+            check(dpiStmt_bindByName(stmt, placeholder.data(), length_of(placeholder), var));
+        }
     }
     return bound;
 }
