@@ -107,6 +107,19 @@ bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+// ALL_ARGUMENTS spells some types as PL/SQL sees them ("PL/SQL PLS INTEGER",
+// "PL/SQL BOOLEAN", "LONG RAW"): upper case, without the "PL/SQL " prefix,
+// words joined by '_'.
+std::string normalised_type(std::string_view declared) {
+    std::string type = upper(declared);
+    if (starts_with(type, "PL/SQL "))
+        type.erase(0, 7);
+    for (auto& c : type)
+        if (c == ' ')
+            c = '_';
+    return type;
+}
+
 }  // namespace
 
 BindSpec statement_bind(const Value& value) {
@@ -140,10 +153,10 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
     const bool output = parameter.direction != Direction::In;
     // An OUT-only parameter receives nothing from the caller.
     const Value in = parameter.direction == Direction::Out ? Value() : value;
-    const std::string type = upper(parameter.type);
+    const std::string type = normalised_type(parameter.type);
 
     if (type == "NUMBER" || type == "FLOAT" || type == "INTEGER" || type == "DECIMAL" ||
-        type == "SMALLINT" || type == "REAL" || type == "DOUBLE PRECISION" ||
+        type == "SMALLINT" || type == "REAL" || type == "DOUBLE_PRECISION" ||
         type == "BINARY_INTEGER" || type == "PLS_INTEGER" || type == "NATURAL" ||
         type == "NATURALN" || type == "POSITIVE" || type == "POSITIVEN" || type == "SIGNTYPE" ||
         type == "SIMPLE_INTEGER")
@@ -176,7 +189,7 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
         return date_bind(in, DPI_ORACLE_TYPE_DATE);
     if (starts_with(type, "TIMESTAMP"))
         return date_bind(in, DPI_ORACLE_TYPE_TIMESTAMP);
-    if (type == "RAW" || type == "LONG RAW" || type == "BLOB") {
+    if (type == "RAW" || type == "LONG_RAW" || type == "BLOB") {
         Blob bytes;
         if (in.type() == Type::Binary) {
             bytes = in.blob_ref();
@@ -191,7 +204,7 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
         }
         return spec;
     }
-    if (type == "PL/SQL BOOLEAN" || type == "BOOLEAN") {
+    if (type == "BOOLEAN") {
         BindSpec spec;
         spec.oracle_type = DPI_ORACLE_TYPE_BOOLEAN;
         spec.native_type = DPI_NATIVE_TYPE_BOOLEAN;

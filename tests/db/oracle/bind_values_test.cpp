@@ -64,7 +64,15 @@ TEST(OracleBinds, ProcedureArgumentsFollowTheDeclaredType) {
     EXPECT_EQ(n.bytes, "12.5");
     EXPECT_EQ(parameter_bind(param("NUMBER", Direction::In), Value("98765432109876543")).bytes,
               "98765432109876543");
-    EXPECT_EQ(parameter_bind(param("PLS_INTEGER", Direction::In), Value(3)).bytes, "3");
+    // ALL_ARGUMENTS spells PL/SQL types its own way.
+    for (const char* type : {"PLS_INTEGER", "PL/SQL PLS INTEGER", "BINARY_INTEGER", "FLOAT"}) {
+        SCOPED_TRACE(type);
+        auto spec = parameter_bind(param(type, Direction::In), Value(3));
+        EXPECT_EQ(spec.oracle_type, DPI_ORACLE_TYPE_NUMBER);
+        EXPECT_EQ(spec.bytes, "3");
+    }
+    EXPECT_EQ(parameter_bind(param("LONG RAW", Direction::In), Value(Blob{1})).oracle_type,
+              DPI_ORACLE_TYPE_LONG_RAW);
     EXPECT_TRUE(parameter_bind(param("NUMBER", Direction::In), Value("")).is_null);
     EXPECT_THROW(parameter_bind(param("NUMBER", Direction::In), Value("abc")), DatabaseError);
 
