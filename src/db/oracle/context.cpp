@@ -11,15 +11,9 @@ namespace dero::db::oracle {
 namespace {
 
 std::mutex context_mutex;
+// Kept for the process's life and never destroyed: sessions held by other
+// static objects may still release their connections during exit.
 dpiContext* shared_context = nullptr;
-
-// Destroys the context at process exit, after every session has gone.
-struct ContextOwner {
-    ~ContextOwner() {
-        if (shared_context)
-            dpiContext_destroy(shared_context);
-    }
-} context_owner;
 
 }  // namespace
 
