@@ -142,6 +142,10 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
     });
 }
 
+void SessionManager::post(std::function<void()> work) {
+    asio::post(workers_, std::move(work));
+}
+
 void SessionManager::release_module(const std::shared_ptr<Session>& session) {
     // Queued behind the session's calls, so calls already accepted finish.
     asio::post(session->strand_, [this, session] {

@@ -77,6 +77,9 @@ class SessionManager {
     // the session's module. `work` must not throw.
     void run(const std::shared_ptr<Session>& session, std::function<void(ServerModule&)> work);
 
+    // Runs blocking work that belongs to no session on the worker pool.
+    void post(std::function<void()> work);
+
     // Closes sessions idle for longer than the expiry; returns how many.
     std::size_t expire_idle();
 

@@ -7,6 +7,7 @@
 #include "db/error.hpp"
 #include "server/rpc/call_error.hpp"
 #include "server/session/session_manager.hpp"
+#include "support/fake_database.hpp"
 #include "support/temp_dir.hpp"
 
 namespace dero::server::session {
@@ -14,40 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A database that counts its sessions and can refuse logins.
-struct FakeDatabase {
-    std::atomic<int> opened{0};
-    std::atomic<int> open_now{0};
-    std::atomic<bool> refuse{false};
-};
-
-struct FakeSession : db::Session {
-    explicit FakeSession(FakeDatabase& d) : db(d) { ++db.open_now; }
-    ~FakeSession() override { --db.open_now; }
-    db::ResultSet query(std::string_view, const db::Binds&) override { return {}; }
-    std::int64_t execute(std::string_view, const db::Binds&) override { return 0; }
-    db::ProcedureDescription describe_procedure(std::string_view) override { return {}; }
-    std::vector<db::Value> call_procedure(const db::ProcedureDescription&,
-                                          const std::vector<db::Value>&) override {
-        return {};
-    }
-    void begin() override {}
-    void commit() override {}
-    void rollback() override {}
-    bool in_transaction() const override { return false; }
-    FakeDatabase& db;
-};
-
-struct FakeDriver : db::Driver {
-    explicit FakeDriver(FakeDatabase& d) : db(d) {}
-    std::unique_ptr<db::Session> open(const db::ConnectParams&) override {
-        if (db.refuse)
-            throw db::DatabaseError("ORA-01017: invalid username/password");
-        ++db.opened;
-        return std::make_unique<FakeSession>(db);
-    }
-    FakeDatabase& db;
-};
+using test::FakeDatabase;
 
 class Sessions : public ::testing::Test {
   protected:
@@ -56,7 +24,7 @@ class Sessions : public ::testing::Test {
         context.log_file = &log_file;
         context.working_folder = dir.path();
         context.open_connection = [this](const db::ConnectParams& p) {
-            return std::make_unique<db::Connection>(std::make_shared<FakeDriver>(database), p);
+            return database.connection(p);
         };
         return std::make_unique<SessionManager>(std::move(context), settings);
     }

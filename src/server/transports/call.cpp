@@ -1,0 +1,41 @@
+#include "server/transports/call.hpp"
+
+#include <chrono>
+
+#include "server/rpc/codec.hpp"
+#include "server/rpc/invoke.hpp"
+
+namespace dero::server::transports {
+
+Reply error_reply(unsigned status, std::string_view message) {
+    return Reply{status, rpc::encode_error(message), false};
+}
+
+Reply execute_call(const rpc::Method& method, const std::function<rpc::Arguments()>& decode,
+                   session::ServerModule& module, rpc::Metrics* metrics, bool raw_stream) {
+    try {
+        std::optional<rpc::Arguments> args;
+        try {
+            args.emplace(decode());
+        } catch (const rpc::CallError&) {
+            if (metrics)
+                metrics->record_call(method, std::chrono::nanoseconds(0), true);
+            throw;
+        }
+        rpc::Value result = rpc::invoke(method, module, *args, metrics);
+        if (raw_stream && method.result == rpc::WireType::Stream) {
+            Reply reply;
+            if (auto* bytes = std::get_if<rpc::Bytes>(&result))
+                reply.body.assign(bytes->begin(), bytes->end());
+            reply.binary = true;
+            return reply;
+        }
+        return Reply{200, rpc::encode_result(*args, result), false};
+    } catch (const rpc::CallError& e) {
+        return error_reply(static_cast<unsigned>(e.status()), e.what());
+    } catch (const std::exception& e) {
+        return error_reply(500, e.what());
+    }
+}
+
+}  // namespace dero::server::transports

@@ -1,0 +1,303 @@
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "server/rpc/codec.hpp"
+#include "server/transports/basic_auth.hpp"
+#include "server/transports/call.hpp"
+#include "server/transports/server_state.hpp"
+
+namespace dero::server::transports {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::string_view kJson = "application/json; charset=utf-8";
+
+// The session id a client sends in "Pragma: dssession=<id>,...".
+std::string_view session_id_of(std::string_view pragma) {
+    auto at = pragma.find("dssession=");
+    if (at == std::string_view::npos)
+        return {};
+    auto id = pragma.substr(at + 10);
+    return id.substr(0, id.find_first_of(",; \t"));
+}
+
+template <typename Stream>
+class HttpConnection : public Closable,
+                       public std::enable_shared_from_this<HttpConnection<Stream>> {
+  public:
+    template <typename... Args>
+    HttpConnection(std::shared_ptr<ServerState> state, Args&&... args)
+        : state_(std::move(state)), stream_(std::forward<Args>(args)...) {}
+
+    ~HttpConnection() override { state_->connections.fetch_sub(1); }
+
+    void start() {
+        asio::dispatch(executor(), [self = this->shared_from_this()] { self->handshake(); });
+    }
+
+    // Closes an idle connection at once; one that is serving a request is
+    // closed after its reply (the server is stopping: no keep-alive).
+    void close() override {
+        asio::post(executor(), [self = this->shared_from_this()] {
+            if (self->busy_)
+                return;
+            beast::error_code ec;
+            self->socket().shutdown(tcp::socket::shutdown_both, ec);
+            self->socket().close(ec);
+        });
+    }
+
+  private:
+    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& socket() { return lowest().socket(); }
+    auto executor() { return lowest().get_executor(); }
+
+    void handshake() {
+        if constexpr (kTls) {
+            lowest().expires_after(state_->settings.read_timeout);
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (ec)
+                                            return self->finish();
+                                        self->read_request();
+                                    });
+        } else {
+            read_request();
+        }
+    }
+
+    void read_request() {
+        busy_ = false;
+        if (state_->stopping)
+            return finish();
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(state_->settings.header_limit));
+        parser_->body_limit(state_->settings.body_limit);
+        // Waiting for the next request: the idle timeout. Once its header is
+        // in, the rest must come within the read timeout (see on_header).
+        lowest().expires_after(state_->settings.idle_timeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->on_header(ec); });
+    }
+
+    void on_header(beast::error_code ec) {
+        if (ec)
+            return on_read_error(ec);
+        lowest().expires_after(state_->settings.read_timeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 return self->on_read_error(ec);
+                             self->handle(self->parser_->release());
+                         });
+    }
+
+    void on_read_error(beast::error_code ec) {
+        if (ec == http::error::body_limit)
+            return send_error(413,
+                              "The request body is over the limit of " +
+                                  std::to_string(state_->settings.body_limit) + " bytes",
+                              false);
+        if (ec == http::error::header_limit)
+            return send_error(431, "The request header is over the limit", false);
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::eof || ec == asio::error::operation_aborted ||
+            ec == asio::error::connection_reset)
+            return finish();
+        // Anything else is a request we cannot read.
+        send_error(400, "Malformed HTTP request", false);
+    }
+
+    void handle(http::request<http::string_body> request) {
+        busy_ = true;
+        keep_alive_ = request.keep_alive() && !state_->stopping;
+        const std::string_view target(request.target().data(), request.target().size());
+        const auto verb = request.method_string();
+        const std::string_view path = target.substr(0, target.find('?'));
+
+        if (state_->settings.auth_enabled() &&
+            !basic_auth_matches(std::string_view(request[http::field::authorization]),
+                                state_->settings.basic_user, state_->settings.basic_password))
+            return send(error_reply(401, "Authentication required"), {}, true);
+
+        if (path == "/health" && request.method() == http::verb::get)
+            return health();
+        if (path == "/metrics" && request.method() == http::verb::get) {
+            Reply r{200, state_->metrics.render(state_->gauges()), false};
+            return send(std::move(r), {}, false, "text/plain; version=0.0.4");
+        }
+
+        if (state_->stopping)
+            return send(error_reply(503, "The server is stopping"));
+
+        std::optional<rpc::RestTarget> rest;
+        const rpc::Method* method = nullptr;
+        try {
+            rest = rpc::parse_rest_target(target);
+            if (!rest)
+                return send(error_reply(404, "Not found: " + std::string(path)));
+            method = &rpc::resolve_rest_method(state_->table,
+                                               std::string_view(verb.data(), verb.size()), *rest);
+        } catch (const rpc::CallError& e) {
+            return send(error_reply(e.status(), e.what()));
+        }
+
+        std::shared_ptr<session::Session> session;
+        try {
+            session = state_->sessions.acquire(
+                session_id_of(std::string_view(request[http::field::pragma])));
+        } catch (const rpc::CallError& e) {
+            return send(error_reply(e.status(), e.what()));
+        }
+
+        // Decoding and the call run on the session's strand; the reply comes
+        // back to this connection's executor.
+        lowest().expires_never();
+        auto body = std::make_shared<std::string>(std::move(request.body()));
+        auto segments = std::make_shared<std::vector<std::string>>(std::move(rest->segments));
+        const bool raw_stream = !rest->stream_as_json;
+        state_->sessions.run(session, [self = this->shared_from_this(), method, body, segments,
+                                       raw_stream, session](session::ServerModule& module) {
+            Reply reply = execute_call(
+                *method, [&] { return rpc::decode_rest_arguments(*method, *segments, *body); },
+                module, &self->state_->metrics, raw_stream);
+            asio::post(self->executor(), [self, session, reply = std::move(reply)]() mutable {
+                self->send(std::move(reply), session);
+            });
+        });
+    }
+
+    void health() {
+        lowest().expires_never();
+        state_->sessions.post([self = this->shared_from_this()] {
+            std::pair<bool, std::string> result{true, ""};
+            if (self->state_->health) {
+                try {
+                    result = self->state_->health();
+                } catch (const std::exception& e) {
+                    result = {false, e.what()};
+                }
+            }
+            boost::json::object body;
+            body["status"] = result.first ? "ok" : "unavailable";
+            if (!result.second.empty())
+                body["reason"] = result.second;
+            Reply reply{result.first ? 200u : 503u, boost::json::serialize(body), false};
+            asio::post(self->executor(), [self, reply = std::move(reply)]() mutable {
+                self->send(std::move(reply));
+            });
+        });
+    }
+
+    void send_error(unsigned status, const std::string& message, bool keep_alive) {
+        busy_ = true;
+        keep_alive_ = keep_alive;
+        send(error_reply(status, message));
+    }
+
+    void send(Reply reply, const std::shared_ptr<session::Session>& session = {},
+              bool challenge = false, std::string_view content_type = {}) {
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(reply.status), 11);
+        response->set(http::field::server, "dero-mobile");
+        if (!content_type.empty())
+            response->set(http::field::content_type, content_type);
+        else
+            response->set(http::field::content_type,
+                          reply.binary ? std::string_view("application/octet-stream") : kJson);
+        if (session)
+            response->set(http::field::pragma, "dssession=" + session->id() + ",dssessionexpires=" +
+                                                   std::to_string(session->expires_in_ms()));
+        if (challenge)
+            response->set(http::field::www_authenticate, "Basic realm=\"DERO Mobile\"");
+        response->keep_alive(keep_alive_ && !state_->stopping);
+        response->body() = std::move(reply.body);
+        response->prepare_payload();
+        lowest().expires_after(state_->settings.read_timeout);
+        http::async_write(
+            stream_, *response,
+            [self = this->shared_from_this(), response](beast::error_code ec, std::size_t) {
+                if (ec || !response->keep_alive())
+                    return self->finish();
+                self->read_request();
+            });
+    }
+
+    void finish() {
+        beast::error_code ec;
+        if constexpr (kTls) {
+            lowest().expires_after(std::chrono::seconds(2));
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+                beast::error_code ignored;
+                self->socket().close(ignored);
+                self->state_->untrack(self);
+            });
+            return;
+        }
+        socket().shutdown(tcp::socket::shutdown_send, ec);
+        socket().close(ec);
+        state_->untrack(this->shared_from_this());
+    }
+
+    std::shared_ptr<ServerState> state_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    bool keep_alive_ = true;
+    bool busy_ = false;  // a request is being served
+};
+
+// Answers a connection over the limit with 503 and closes it.
+void refuse(tcp::socket socket) {
+    static const std::string reply =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; "
+        "charset=utf-8\r\nConnection: close\r\nContent-Length: 43\r\n\r\n"
+        "{\"error\":\"Too many connections; try later\"}";
+    beast::error_code ec;
+    socket.non_blocking(true, ec);
+    asio::write(socket, asio::buffer(reply), ec);
+    socket.close(ec);
+}
+
+}  // namespace
+
+void accept_http(const std::shared_ptr<ServerState>& state) {
+    state->http_acceptor->async_accept(
+        asio::make_strand(state->io), [state](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !state->http_acceptor->is_open())
+                return;
+            if (!ec) {
+                if (state->connections.fetch_add(1) >= state->settings.max_connections) {
+                    state->connections.fetch_sub(1);
+                    refuse(std::move(socket));
+                } else if (state->tls) {
+                    auto c = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
+                        state, std::move(socket), *state->tls);
+                    state->track(c);
+                    c->start();
+                } else {
+                    auto c = std::make_shared<HttpConnection<beast::tcp_stream>>(state,
+                                                                                 std::move(socket));
+                    state->track(c);
+                    c->start();
+                }
+            }
+            accept_http(state);
+        });
+}
+
+}  // namespace dero::server::transports

@@ -1,0 +1,67 @@
+#pragma once
+
+// What every connection of a running server shares. Internal to the
+// transports.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include "server/transports/rpc_server.hpp"
+
+namespace dero::server::transports {
+
+// A connection the server can close when it stops.
+class Closable {
+  public:
+    virtual ~Closable() = default;
+    virtual void close() = 0;
+};
+
+struct ServerState {
+    const rpc::MethodTable& table;
+    session::SessionManager& sessions;
+    rpc::Metrics& metrics;
+    const HealthCheck& health;
+    ServerSettings settings;
+    boost::asio::io_context io;
+    // Keeps the I/O threads running while connections wait for workers.
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> io_work =
+        boost::asio::make_work_guard(io);
+    std::optional<boost::asio::ssl::context> tls;
+    std::optional<boost::asio::ip::tcp::acceptor> http_acceptor;
+    std::optional<boost::asio::ip::tcp::acceptor> tcp_acceptor;
+    std::atomic<std::size_t> connections{0};
+    std::atomic<bool> stopping{false};
+
+    std::mutex open_mutex;
+    std::unordered_set<std::shared_ptr<Closable>> open;
+
+    ServerState(const rpc::MethodTable& t, session::SessionManager& s, rpc::Metrics& m,
+                const HealthCheck& h, ServerSettings settings_)
+        : table(t), sessions(s), metrics(m), health(h), settings(std::move(settings_)) {}
+
+    void track(const std::shared_ptr<Closable>& c) {
+        std::lock_guard lock(open_mutex);
+        open.insert(c);
+    }
+    void untrack(const std::shared_ptr<Closable>& c) {
+        std::lock_guard lock(open_mutex);
+        open.erase(c);
+    }
+    // Gauges of /metrics that the transports own.
+    std::string gauges() const;
+};
+
+// Accept loops; each takes its acceptor from the state.
+void accept_http(const std::shared_ptr<ServerState>& state);
+void accept_tcp(const std::shared_ptr<ServerState>& state);
+
+}  // namespace dero::server::transports

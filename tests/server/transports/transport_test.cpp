@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "db/error.hpp"
+#include "server/rpc/call_error.hpp"
+#include "server/session/session_manager.hpp"
+#include "server/transports/rpc_server.hpp"
+#include "support/fake_database.hpp"
+#include "support/net_client.hpp"
+#include "support/temp_dir.hpp"
+
+namespace dero::server::transports {
+namespace {
+
+using namespace std::chrono_literals;
+using rpc::Arguments;
+using rpc::Value;
+using test::FramedClient;
+using test::HttpClient;
+
+const std::string kBase = "/datasnap/rest/TServerMethods1/";
+
+// A server on free ports with a few test handlers bound to real rows.
+class Transport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        table_.bind("EchoString",
+                    [](session::ServerModule&, Arguments& a) -> Value { return a.text(0); });
+        table_.bind("SincronizarPedido", [](session::ServerModule&, Arguments& a) -> Value {
+            a.set(1, a.integer(1) + 1);
+            return !a.json(0).is_null();
+        });
+        table_.bind("GerarPDF", [](session::ServerModule&, Arguments& a) -> Value {
+            a.set(4, std::int64_t{3});
+            return rpc::Bytes{'%', 'P', 0};
+        });
+        table_.bind("ProximoCodigo", [](session::ServerModule&, Arguments&) -> Value {
+            throw db::DatabaseError("ORA-02289: sequence does not exist");
+        });
+        table_.bind("MudaSQL", [this](session::ServerModule&, Arguments&) -> Value {
+            entered_.set_value();
+            std::this_thread::sleep_for(400ms);
+            return {};
+        });
+        table_.bind("P_Gera_Log", [](session::ServerModule& m, Arguments& a) -> Value {
+            m.log(a.text(0));
+            return {};
+        });
+    }
+
+    void start(ServerSettings settings = {}, session::SessionSettings session_settings = {}) {
+        session::ModuleContext context;
+        context.log_file = &log_file_;
+        context.working_folder = dir_.path();
+        context.open_connection = [this](const db::ConnectParams& p) {
+            return database_.connection(p);
+        };
+        sessions_ = std::make_unique<session::SessionManager>(std::move(context), session_settings);
+        server_ = std::make_unique<RpcServer>(table_, *sessions_, [this] {
+            return std::make_pair(!database_.refuse.load(),
+                                  std::string(database_.refuse ? "refused" : ""));
+        });
+        settings.bind_address = "127.0.0.1";
+        settings.http_port = 0;
+        settings.tcp_port = 0;
+        server_->start(settings);
+    }
+
+    void TearDown() override {
+        if (server_)
+            server_->stop();
+        if (sessions_)
+            sessions_->stop(5s);
+    }
+
+    std::uint16_t http() const { return server_->http_port(); }
+    std::uint16_t tcp() const { return server_->tcp_port(); }
+
+    test::TempDir dir_;
+    log::LogFile log_file_{dir_.path()};
+    test::FakeDatabase database_;
+    rpc::MethodTable table_ = rpc::remote_interface();
+    std::promise<void> entered_;
+    std::unique_ptr<session::SessionManager> sessions_;
+    std::unique_ptr<RpcServer> server_;
+};
+
+TEST_F(Transport, RestCallsAnswerResultsAndErrorsWithTheirStatus) {
+    start();
+    HttpClient client(http());
+    struct Case {
+        const char* verb;
+        std::string target;
+        std::string body;
+        int status;
+        std::string reply;  // exact body, or a fragment of an error message
+    };
+    const Case cases[] = {
+        {"GET", kBase + "EchoString/abc", "", 200, R"({"result":["abc"]})"},
+        {"GET", kBase + "echostring/a%20b%C3%A7", "", 200, R"({"result":["a bç"]})"},
+        {"GET", kBase + "EchoString//", "", 200, R"({"result":[""]})"},
+        {"GET", "/DATASNAP/rest/tservermethods1/ECHOSTRING/x", "", 200, R"({"result":["x"]})"},
+        {"POST", kBase + "EchoString", R"("body text")", 200, R"({"result":["body text"]})"},
+        {"PUT", kBase + "EchoString", R"({"_parameters":["p"]})", 200, R"({"result":["p"]})"},
+        {"DELETE", kBase + "%22EchoString%22/q", "", 200, R"({"result":["q"]})"},
+        {"POST", kBase + "%22SincronizarPedido%22", R"({"type":"x"})", 200,
+         R"({"result":[1,true]})"},
+        {"POST", kBase + "SincronizarPedido", R"({"_parameters":[null,41]})", 200,
+         R"({"result":[42,false]})"},
+        {"GET", kBase + "GerarPDF/C/1/R/7?json=true", "", 200, R"({"result":[3,[37,80,0]]})"},
+        {"GET", kBase + "EchoString", "", 400, "expects 1 argument"},
+        {"GET", kBase + "EchoString/a/b", "", 400, "at most 1"},
+        {"GET", kBase + "GetListaCliente/d/1/I/abc/2", "", 400, "vInicio"},
+        {"POST", kBase + "SincronizarPedido", "{broken", 400, "not valid JSON"},
+        {"GET", kBase + "NoSuchMethod", "", 404, "NoSuchMethod"},
+        {"GET", kBase + "DSServerModuleCreate", "", 404, "not callable"},
+        {"GET", "/datasnap/rest/TOther/EchoString/x", "", 404, "Not found"},
+        {"GET", "/index.html", "", 404, "Not found"},
+        {"GET", kBase + "GetListaCliente/d/1/T/0/0", "", 501, "not available"},
+        {"GET", kBase + "ProximoCodigo/SEQ_X", "", 500, "ORA-02289: sequence does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " " + c.target);
+        auto r = client.request(c.verb, c.target, c.body);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
+        if (c.status == 200) {
+            EXPECT_EQ(r.body, c.reply);
+        } else {
+            EXPECT_NE(r.body.find(c.reply), std::string::npos) << r.body;
+            EXPECT_EQ(r.body.rfind("{\"error\":\"", 0), 0u) << r.body;
+        }
+    }
+
+    // A stream without ?json=true travels as its bytes.
+    auto pdf = client.get(kBase + "GerarPDF/C/1/R/7");
+    EXPECT_EQ(pdf.status, 200);
+    EXPECT_EQ(pdf.header("content-type"), "application/octet-stream");
+    EXPECT_EQ(pdf.body, std::string("%P\0", 3));
+
+    auto metrics = client.get("/metrics").body;
+    EXPECT_NE(metrics.find("dero_rpc_calls_total{method=\"EchoString\"} 9"), std::string::npos)
+        << metrics;
+    EXPECT_NE(metrics.find("dero_rpc_errors_total{method=\"ProximoCodigo\"} 1"), std::string::npos);
+    EXPECT_NE(metrics.find("dero_database_errors_total 1"), std::string::npos);
+    EXPECT_NE(metrics.find("dero_sessions "), std::string::npos);
+}
+
+TEST_F(Transport, PragmaHeaderKeepsTheSession) {
+    start();
+    HttpClient one(http()), two(http());
+    auto first = one.get(kBase + "P_Gera_Log/a");
+    auto id = first.session_id();
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(first.header("pragma").find(",dssessionexpires=1200000"), std::string::npos);
+
+    // Same id from another connection: same session. No header or an unknown
+    // id: a new one.
+    EXPECT_EQ(two.get(kBase + "P_Gera_Log/b", {{"Pragma", "dssession=" + id}}).session_id(), id);
+    EXPECT_NE(two.get(kBase + "P_Gera_Log/c").session_id(), id);
+    EXPECT_NE(two.get(kBase + "P_Gera_Log/d", {{"Pragma", "dssession=nope"}}).session_id(), id);
+    EXPECT_EQ(sessions_->session_count(), 3u);
+    EXPECT_EQ(database_.opened.load(), 3);
+}
+
+TEST_F(Transport, LimitsAreAnsweredWithErrorReplies) {
+    ServerSettings settings;
+    settings.body_limit = 1024;
+    settings.header_limit = 2048;
+    settings.read_timeout = 300ms;
+    settings.idle_timeout = 300ms;
+    start(settings);
+
+    {
+        HttpClient client(http());
+        auto r = client.request("POST", kBase + "EchoString", std::string(4096, 'x'));
+        EXPECT_EQ(r.status, 413);
+        EXPECT_NE(r.body.find("over the limit"), std::string::npos);
+    }
+    {
+        HttpClient client(http());
+        auto r = client.get(kBase + "EchoString/x", {{"X-Big", std::string(4096, 'h')}});
+        EXPECT_EQ(r.status, 431);
+    }
+    {
+        // A client that stops in the middle of its header is dropped.
+        test::Socket slow(http());
+        slow.send("GET " + kBase + "EchoString/x HTTP/1.1\r\nHost: a\r\n");
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(slow.closed_by_peer());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+    {
+        HttpClient client(http());
+        client.socket().send("NOT HTTP AT ALL\r\n\r\n");
+        EXPECT_EQ(client.read_response().status, 400);
+    }
+    // The server still serves.
+    HttpClient client(http());
+    EXPECT_EQ(client.get(kBase + "EchoString/ok").status, 200);
+}
+
+TEST_F(Transport, SessionLimitAnswers503) {
+    session::SessionSettings s;
+    s.max_sessions = 1;
+    start({}, s);
+    HttpClient client(http());
+    EXPECT_EQ(client.get(kBase + "EchoString/a").status, 200);
+    auto r = client.get(kBase + "EchoString/b");  // no Pragma: a second session
+    EXPECT_EQ(r.status, 503);
+    EXPECT_NE(r.body.find("Too many sessions"), std::string::npos);
+}
+
+TEST_F(Transport, TcpFramesCarryCallsAndBadFramesGetErrors) {
+    ServerSettings settings;
+    settings.body_limit = 1024;
+    start(settings);
+    FramedClient client(tcp());
+    EXPECT_EQ(client.call(R"({"execute":{"TServerMethods1.EchoString":["olá"]}})"),
+              R"({"result":["olá"]})");
+    EXPECT_EQ(client.call(R"({"execute":{"TServerMethods1.SincronizarPedido":[null, 9]}})"),
+              R"({"result":[10,false]})");
+    EXPECT_EQ(client.call("not json").rfind("{\"error\":", 0), 0u);
+    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.Nope":[]}})").find("not found"),
+              std::string::npos);
+    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.EchoString":[1,2]}})").find("at most"),
+              std::string::npos);
+    // Over the limit: an error, the frame is skipped, the connection goes on.
+    EXPECT_NE(client.call(std::string(4000, ' ')).find("over the limit"), std::string::npos);
+    EXPECT_EQ(client.call(R"({"execute":{"TServerMethods1.EchoString":["again"]}})"),
+              R"({"result":["again"]})");
+
+    // The connection is the session: one module for all its calls.
+    EXPECT_EQ(database_.opened.load(), 1);
+    FramedClient other(tcp());
+    other.call(R"({"execute":{"TServerMethods1.EchoString":["x"]}})");
+    EXPECT_EQ(database_.opened.load(), 2);
+
+    // A frame cut short ends the connection; its module goes with it.
+    {
+        FramedClient cut(tcp());
+        cut.socket().send(std::string("\0\0\0\x10{\"exec", 10));
+    }
+    for (int i = 0; i < 100 && database_.open_now.load() > 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(database_.open_now.load(), 2);
+}
+
+TEST_F(Transport, BasicAuthenticationWhenConfigured) {
+    ServerSettings settings;
+    settings.basic_user = "mobile";
+    settings.basic_password = "s3cret";
+    start(settings);
+    HttpClient client(http());
+    auto denied = client.get(kBase + "EchoString/x");
+    EXPECT_EQ(denied.status, 401);
+    EXPECT_FALSE(denied.header("www-authenticate").empty());
+    EXPECT_EQ(
+        client.get(kBase + "EchoString/x", {{"Authorization", "Basic bW9iaWxlOndyb25n"}}).status,
+        401);  // mobile:wrong
+    EXPECT_EQ(client.get(kBase + "EchoString/x", {{"Authorization", "Basic bW9iaWxlOnMzY3JldA=="}})
+                  .status,
+              200);  // mobile:s3cret
+}
+
+TEST_F(Transport, HealthFollowsTheDatabase) {
+    start();
+    HttpClient client(http());
+    EXPECT_EQ(client.get("/health").status, 200);
+    database_.refuse = true;
+    auto r = client.get("/health");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_NE(r.body.find("refused"), std::string::npos);
+}
+
+TEST_F(Transport, StoppingLetsTheCallInFlightAnswer) {
+    start();
+    const auto port = http();
+    std::promise<test::HttpResponse> reply;
+    std::thread caller([&] {
+        HttpClient client(port);
+        reply.set_value(client.get(kBase + "MudaSQL/a/b"));
+    });
+    entered_.get_future().wait();
+    server_->stop_accepting();
+    EXPECT_TRUE(sessions_->stop(5s));
+    server_->stop();
+    auto r = reply.get_future().get();
+    caller.join();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"result":[]})");
+    EXPECT_THROW(HttpClient late(port), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace dero::server::transports
