@@ -8,18 +8,27 @@ namespace dero::db::oracle {
 
 namespace {
 
-// ORA- numbers after which the session cannot be used any more.
-constexpr std::array<int, 20> kLostSessionCodes = {
+// ORA- numbers after which the session cannot be used any more (the ones
+// the Oracle client itself treats as a dead session, and the shutdown ones).
+constexpr std::array<int, 31> kLostSessionCodes = {
+    22,     // invalid session ID
     28,     // session killed
+    31,     // session marked for kill
+    45,     // session terminated by the administrator
+    603,    // server session terminated by fatal error
+    609,    // could not attach to incoming connection
     1012,   // not logged on
     1033,   // initialisation or shutdown in progress
     1034,   // Oracle not available
+    1041,   // internal error, hostdef extension does not exist
+    1043,   // user side memory corruption
     1089,   // immediate shutdown in progress
     1092,   // instance terminated, disconnection forced
     2396,   // maximum idle time exceeded
     3111,   // break received on communication channel
     3113,   // end-of-file on communication channel
     3114,   // not connected to Oracle
+    3122,   // attempt to close the server side window on the user side
     3135,   // connection lost contact
     12152,  // unable to send break message
     12153,  // not connected
@@ -29,6 +38,9 @@ constexpr std::array<int, 20> kLostSessionCodes = {
     12547,  // lost contact
     12570,  // packet reader failure
     12571,  // packet writer failure
+    12583,  // no reader
+    27146,  // post/wait initialisation failed
+    28511,  // lost RPC connection
     25408,  // can not safely replay call
 };
 

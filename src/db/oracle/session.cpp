@@ -84,13 +84,19 @@ OracleSession::OracleSession(const ConnectParams& params) : ctx_(context(params.
 }
 
 OracleSession::~OracleSession() {
-    // An open transaction is not committed by going away.
-    if (conn_ && in_transaction_)
+    // An open transaction is not committed by going away; a session known
+    // to be gone is not asked for anything (that could wait on a dead network).
+    if (conn_ && in_transaction_ && !lost_)
         dpiConn_rollback(conn_.get());
 }
 
 void OracleSession::check(int status) {
-    oracle::check(ctx_, status);
+    if (status == DPI_SUCCESS)
+        return;
+    DatabaseError error = last_error(ctx_);
+    if (error.connection_lost())
+        lost_ = true;
+    throw error;
 }
 
 StmtHandle OracleSession::prepare(std::string_view sql) {

@@ -45,6 +45,7 @@ class OracleSession : public Session {
     dpiContext* ctx_;
     ConnHandle conn_;
     bool in_transaction_ = false;
+    bool lost_ = false;  // an error said the session is gone
 };
 
 }  // namespace dero::db::oracle

@@ -35,6 +35,9 @@ TEST(OracleErrors, KeepOraclesMessageAndCodeAndFlagLostSessions) {
         {1012, "ORA-01012: not logged on", "", 1012, true},
         {28, "ORA-00028: your session has been killed", "", 28, true},
         {1092, "ORA-01092: ORACLE instance terminated. Disconnection forced", "", 1092, true},
+        {603, "ORA-00603: ORACLE server session terminated by fatal error", "", 603, true},
+        {1400, "ORA-01400: cannot insert NULL into (\"APP\".\"ITEM\".\"CD_ITEM\")", "", 1400,
+         false},
         // DPI- errors carry no ORA number; theirs stays in the message.
         {0, "DPI-1010: not connected", "", 0, true},
         {0, "DPI-1080: connection was closed by ORA-3113", "", 0, true},
