@@ -60,4 +60,14 @@ bool F_CarregaDravo(const IniFile& vFileIni, std::string_view vChave, std::strin
     return false;
 }
 
+bool rewrite_connection_value(IniFile& ini, std::string_view key, std::string_view value) {
+    std::string stored;
+    std::string section;
+    std::string stored_key;
+    if (!F_CarregaDravo(ini, key, stored, section, stored_key))
+        return false;
+    ini.write(section, stored_key, Crypt("C", value));
+    return true;
+}
+
 }  // namespace dero::config

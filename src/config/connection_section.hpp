@@ -44,4 +44,10 @@ void P_Cryptografia_Porta(IniFile& ini);
 bool F_CarregaDravo(const IniFile& vFileIni, std::string_view vChave, std::string& vValor_Ori,
                     std::string& vDescr, std::string& vDescr1);
 
+// After an interactive login: when the enciphered section holds `key` (found
+// as F_CarregaDravo finds it), writes the encipherment of `value` into that
+// section and key and returns true; returns false and writes nothing when the
+// key is not there.
+bool rewrite_connection_value(IniFile& ini, std::string_view key, std::string_view value);
+
 }  // namespace dero::config

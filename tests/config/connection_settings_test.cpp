@@ -228,6 +228,20 @@ TEST_F(ConfigTest, CarregaDravoFindsTheFirstKeyWhoseNameDeciphers) {
     EXPECT_EQ(value, "");
 }
 
+TEST_F(ConfigTest, RewritingAValueAfterALoginKeepsItsPlace) {
+    write_config(enciphered_config("u", "old", "s") + "[SINCRONISMO]\r\nPORTA_SINCRONISMO=211\r\n");
+    const Names before = IniFile(config()).keys(IniFile(config()).sections()[0]);
+    {
+        IniFile ini(config());
+        EXPECT_TRUE(rewrite_connection_value(ini, "PASS", "typed"));
+        EXPECT_FALSE(rewrite_connection_value(ini, "ABSENT", "x"));
+    }
+    IniFile ini(config());
+    EXPECT_EQ(ini.sections().size(), 2u);
+    EXPECT_EQ(ini.keys(ini.sections()[0]), before);
+    EXPECT_EQ(load().vSenha, "typed");
+}
+
 TEST_F(ConfigTest, RegionalSection) {
     write_config(
         "[REGIONAL]\r\nDECIMAL_SEPARATOR=.\r\nTHOUSAND_SEPARATOR=,\r\n"
