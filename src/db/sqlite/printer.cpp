@@ -417,7 +417,7 @@ class Printer {
             // Oracle takes the first n rows, then sorts them.
             out += "SELECT * FROM (";
             out += body;
-            out += " LIMIT " + std::to_string(*c.limit) + ") ORDER BY ";
+            out += " LIMIT " + std::to_string(*c.limit) + " OFFSET 0) ORDER BY ";
             for (std::size_t i = 0; i < order->size(); ++i) {
                 if (i > 0)
                     out += ", ";
@@ -438,8 +438,10 @@ class Printer {
         } else if (rownum_position) {
             body += " ORDER BY " + std::to_string(*rownum_position);
         }
+        // OFFSET keeps SQLite from merging the limited block into an enclosing
+        // query, which could move the enclosing ORDER BY ahead of the limit.
         if (c.limit)
-            body += " LIMIT " + std::to_string(*c.limit);
+            body += " LIMIT " + std::to_string(*c.limit) + " OFFSET 0";
         const bool wrap = member && (c.limit || (!ordered && rownum_position));
         if (wrap)
             out += "SELECT * FROM (";

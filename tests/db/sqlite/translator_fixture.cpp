@@ -22,7 +22,8 @@ void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "no such sequence", -1);
         return;
     }
-    sqlite3_result_int64(ctx, ++it->second);
+    it->second += (*values)["+" + name];
+    sqlite3_result_int64(ctx, it->second);
 }
 
 void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -122,6 +123,10 @@ Rows run(sqlite3* db, const Translation& t, const Binds& binds) {
                 row.emplace_back("<null>");
             } else if (date && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
                 row.push_back(render_date(sqlite3_column_double(st.s, c)));
+            } else if (type == SQLITE_FLOAT) {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st.s, c));
+                row.emplace_back(buf);
             } else {
                 row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, c)));
             }
@@ -139,6 +144,7 @@ Translation TranslatorTest::exec(const std::string& oracle, const Binds& binds) 
     if (t.kind == StatementKind::CreateSequence) {
         catalog_.sequences.insert(t.object_name);
         sequence_values_[t.object_name] = t.sequence_start - t.sequence_increment;
+        sequence_values_["+" + t.object_name] = t.sequence_increment;
         return t;
     }
     run(db_, t, binds);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/error.hpp"
 #include "db/sqlite/functions.hpp"
 #include "db/sqlite/translator.hpp"
 #include "db/value.hpp"
