@@ -17,38 +17,38 @@ constexpr std::size_t kMaxSqlVarchar = 4000;
 // Longest RAW bound as RAW in SQL.
 constexpr std::size_t kMaxSqlRaw = 2000;
 
-BindSpec text_bind(std::string text, bool output, std::size_t max_plain, bool national) {
-    BindSpec spec;
-    spec.oracle_type = national ? DPI_ORACLE_TYPE_NVARCHAR : DPI_ORACLE_TYPE_VARCHAR;
-    spec.size = output ? kMaxPlainBind : 1;
+BindPlan text_bind(std::string text, bool output, std::size_t max_plain, bool national) {
+    BindPlan plan;
+    plan.oracle_type = national ? DPI_ORACLE_TYPE_NVARCHAR : DPI_ORACLE_TYPE_VARCHAR;
+    plan.size = output ? kMaxPlainBind : 1;
     if (text.empty())
-        return spec;
+        return plan;
     if (text.size() > max_plain) {
-        spec.oracle_type = national ? DPI_ORACLE_TYPE_LONG_NVARCHAR : DPI_ORACLE_TYPE_LONG_VARCHAR;
-        spec.size = 0;
+        plan.oracle_type = national ? DPI_ORACLE_TYPE_LONG_NVARCHAR : DPI_ORACLE_TYPE_LONG_VARCHAR;
+        plan.size = 0;
     } else {
-        spec.size = std::max<std::uint32_t>(spec.size, static_cast<std::uint32_t>(text.size()));
+        plan.size = std::max<std::uint32_t>(plan.size, static_cast<std::uint32_t>(text.size()));
     }
-    spec.is_null = false;
-    spec.bytes = std::move(text);
-    return spec;
+    plan.is_null = false;
+    plan.bytes = std::move(text);
+    return plan;
 }
 
-BindSpec raw_bind(const Blob* bytes, bool output, std::size_t max_plain) {
-    BindSpec spec;
-    spec.oracle_type = DPI_ORACLE_TYPE_RAW;
-    spec.size = output ? kMaxPlainBind : 1;
+BindPlan raw_bind(const Blob* bytes, bool output, std::size_t max_plain) {
+    BindPlan plan;
+    plan.oracle_type = DPI_ORACLE_TYPE_RAW;
+    plan.size = output ? kMaxPlainBind : 1;
     if (!bytes || bytes->empty())
-        return spec;
+        return plan;
     if (bytes->size() > max_plain) {
-        spec.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
-        spec.size = 0;
+        plan.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
+        plan.size = 0;
     } else {
-        spec.size = std::max<std::uint32_t>(spec.size, static_cast<std::uint32_t>(bytes->size()));
+        plan.size = std::max<std::uint32_t>(plan.size, static_cast<std::uint32_t>(bytes->size()));
     }
-    spec.is_null = false;
-    spec.bytes.assign(bytes->begin(), bytes->end());
-    return spec;
+    plan.is_null = false;
+    plan.bytes.assign(bytes->begin(), bytes->end());
+    return plan;
 }
 
 // A value for a NUMBER bind as exact decimal text.
@@ -71,28 +71,28 @@ std::string number_text(const Value& value) {
     }
 }
 
-BindSpec number_bind(const Value& value) {
-    BindSpec spec;
-    spec.oracle_type = DPI_ORACLE_TYPE_NUMBER;
-    spec.native_type = DPI_NATIVE_TYPE_BYTES;
-    spec.size = 0;
+BindPlan number_bind(const Value& value) {
+    BindPlan plan;
+    plan.oracle_type = DPI_ORACLE_TYPE_NUMBER;
+    plan.native_type = DPI_NATIVE_TYPE_BYTES;
+    plan.size = 0;
     if (value.is_null() || (value.type() == Type::Text && value.text_ref().empty()))
-        return spec;
-    spec.bytes = number_text(value);
-    spec.is_null = false;
-    return spec;
+        return plan;
+    plan.bytes = number_text(value);
+    plan.is_null = false;
+    return plan;
 }
 
-BindSpec date_bind(const Value& value, dpiOracleTypeNum type) {
-    BindSpec spec;
-    spec.oracle_type = type;
-    spec.native_type = DPI_NATIVE_TYPE_TIMESTAMP;
-    spec.size = 0;
+BindPlan date_bind(const Value& value, dpiOracleTypeNum type) {
+    BindPlan plan;
+    plan.oracle_type = type;
+    plan.native_type = DPI_NATIVE_TYPE_TIMESTAMP;
+    plan.size = 0;
     if (value.is_null() || (value.type() == Type::Text && value.text_ref().empty()))
-        return spec;
-    spec.timestamp = to_timestamp(value.as_date_time());
-    spec.is_null = false;
-    return spec;
+        return plan;
+    plan.timestamp = to_timestamp(value.as_date_time());
+    plan.is_null = false;
+    return plan;
 }
 
 std::string upper(std::string_view s) {
@@ -122,18 +122,18 @@ std::string normalised_type(std::string_view declared) {
 
 }  // namespace
 
-BindSpec statement_bind(const Value& value) {
+BindPlan statement_bind(const Value& value) {
     switch (value.type()) {
         case Type::Null:
             return text_bind({}, false, kMaxSqlVarchar, false);
         case Type::Integer: {
-            BindSpec spec;
-            spec.oracle_type = DPI_ORACLE_TYPE_NUMBER;
-            spec.native_type = DPI_NATIVE_TYPE_INT64;
-            spec.size = 0;
-            spec.is_null = false;
-            spec.integer = value.as_integer();
-            return spec;
+            BindPlan plan;
+            plan.oracle_type = DPI_ORACLE_TYPE_NUMBER;
+            plan.native_type = DPI_NATIVE_TYPE_INT64;
+            plan.size = 0;
+            plan.is_null = false;
+            plan.integer = value.as_integer();
+            return plan;
         }
         case Type::Number:
             return number_bind(value);
@@ -149,7 +149,7 @@ BindSpec statement_bind(const Value& value) {
     return {};
 }
 
-BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value) {
+BindPlan parameter_bind(const ProcedureParameter& parameter, const Value& value) {
     const bool output = parameter.direction != Direction::In;
     // An OUT-only parameter receives nothing from the caller.
     const Value in = parameter.direction == Direction::Out ? Value() : value;
@@ -162,15 +162,15 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
         type == "SIMPLE_INTEGER")
         return number_bind(in);
     if (type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
-        BindSpec spec;
-        spec.oracle_type = DPI_ORACLE_TYPE_NATIVE_DOUBLE;
-        spec.native_type = DPI_NATIVE_TYPE_DOUBLE;
-        spec.size = 0;
+        BindPlan plan;
+        plan.oracle_type = DPI_ORACLE_TYPE_NATIVE_DOUBLE;
+        plan.native_type = DPI_NATIVE_TYPE_DOUBLE;
+        plan.size = 0;
         if (!in.is_null() && !(in.type() == Type::Text && in.text_ref().empty())) {
-            spec.real = in.as_number();
-            spec.is_null = false;
+            plan.real = in.as_number();
+            plan.is_null = false;
         }
-        return spec;
+        return plan;
     }
     if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "LONG" ||
         type == "ROWID" || type == "UROWID" || type == "NVARCHAR2" || type == "NCHAR") {
@@ -178,12 +178,12 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
         return text_bind(std::move(text), output, kMaxPlainBind, type[0] == 'N');
     }
     if (type == "CLOB" || type == "NCLOB") {
-        BindSpec spec =
+        BindPlan plan =
             text_bind(in.is_null() ? std::string() : in.to_text(), output, 0, type == "NCLOB");
-        spec.oracle_type =
+        plan.oracle_type =
             type == "NCLOB" ? DPI_ORACLE_TYPE_LONG_NVARCHAR : DPI_ORACLE_TYPE_LONG_VARCHAR;
-        spec.size = 0;
-        return spec;
+        plan.size = 0;
+        return plan;
     }
     if (type == "DATE")
         return date_bind(in, DPI_ORACLE_TYPE_DATE);
@@ -197,33 +197,33 @@ BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value)
             std::string text = in.to_text();
             bytes.assign(text.begin(), text.end());
         }
-        BindSpec spec = raw_bind(&bytes, output, type == "RAW" ? kMaxPlainBind : 0);
+        BindPlan plan = raw_bind(&bytes, output, type == "RAW" ? kMaxPlainBind : 0);
         if (type != "RAW") {
-            spec.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
-            spec.size = 0;
+            plan.oracle_type = DPI_ORACLE_TYPE_LONG_RAW;
+            plan.size = 0;
         }
-        return spec;
+        return plan;
     }
     if (type == "BOOLEAN") {
-        BindSpec spec;
-        spec.oracle_type = DPI_ORACLE_TYPE_BOOLEAN;
-        spec.native_type = DPI_NATIVE_TYPE_BOOLEAN;
-        spec.size = 0;
+        BindPlan plan;
+        plan.oracle_type = DPI_ORACLE_TYPE_BOOLEAN;
+        plan.native_type = DPI_NATIVE_TYPE_BOOLEAN;
+        plan.size = 0;
         if (!in.is_null()) {
-            spec.boolean = in.as_integer() != 0;
-            spec.is_null = false;
+            plan.boolean = in.as_integer() != 0;
+            plan.is_null = false;
         }
-        return spec;
+        return plan;
     }
     throw DatabaseError("parameter " + parameter.name + " (position " +
                         std::to_string(parameter.position) + ") has type " + parameter.type +
                         ", which procedure calls through this driver cannot pass");
 }
 
-dpiDataTypeInfo bind_type_info(const BindSpec& spec) {
+dpiDataTypeInfo bind_type_info(const BindPlan& plan) {
     dpiDataTypeInfo info{};
-    info.oracleTypeNum = spec.oracle_type;
-    info.defaultNativeTypeNum = spec.native_type;
+    info.oracleTypeNum = plan.oracle_type;
+    info.defaultNativeTypeNum = plan.native_type;
     // A NUMBER parameter has no declared scale: whole values read as Integer.
     info.precision = 0;
     info.scale = -127;

@@ -15,7 +15,7 @@ namespace dero::db::oracle {
 
 // What one bind variable is made of: the Oracle type ODPI-C creates it with,
 // how the value travels, its buffer size and the value itself.
-struct BindSpec {
+struct BindPlan {
     dpiOracleTypeNum oracle_type = DPI_ORACLE_TYPE_VARCHAR;
     dpiNativeTypeNum native_type = DPI_NATIVE_TYPE_BYTES;
     std::uint32_t size = 1;  // bytes, for VARCHAR and RAW variables
@@ -34,15 +34,15 @@ constexpr std::uint32_t kMaxPlainBind = 32767;
 // A bind of a statement, typed by the value alone. Empty text (and empty
 // bytes) bind as NULL, as Oracle stores them. Decimals travel as NUMBER
 // text, so a comparison with a NUMBER column stays exact.
-BindSpec statement_bind(const Value& value);
+BindPlan statement_bind(const Value& value);
 
 // A bind of a procedure argument, typed by the parameter's declared type and
 // sized so that OUT values fit. Throws DatabaseError for parameter types the
 // driver cannot pass (cursors, collections, records, objects).
-BindSpec parameter_bind(const ProcedureParameter& parameter, const Value& value);
+BindPlan parameter_bind(const ProcedureParameter& parameter, const Value& value);
 
 // The type description to read a bind's value back with (OUT parameters).
-dpiDataTypeInfo bind_type_info(const BindSpec& spec);
+dpiDataTypeInfo bind_type_info(const BindPlan& plan);
 
 // For each placeholder name of a statement (unique, in order of first
 // appearance, as Oracle lists them) the index in `binds` of its value: a bind

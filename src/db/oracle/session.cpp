@@ -105,13 +105,13 @@ StmtHandle OracleSession::prepare(std::string_view sql) {
     return StmtHandle(stmt);
 }
 
-OracleSession::Bound OracleSession::make_variable(BindSpec spec) {
+OracleSession::Bound OracleSession::make_variable(BindPlan plan) {
     dpiVar* var = nullptr;
     dpiData* data = nullptr;
-    check(dpiConn_newVar(conn_.get(), spec.oracle_type, spec.native_type, 1, spec.size, 1, 0,
+    check(dpiConn_newVar(conn_.get(), plan.oracle_type, plan.native_type, 1, plan.size, 1, 0,
                          nullptr, &var, &data));
-    Bound bound{VarHandle(var), data, std::move(spec)};
-    const BindSpec& s = bound.spec;
+    Bound bound{VarHandle(var), data, std::move(plan)};
+    const BindPlan& s = bound.plan;
     if (s.is_null) {
         data->isNull = 1;
         return bound;
@@ -267,7 +267,7 @@ std::vector<Value> OracleSession::call_procedure(const ProcedureDescription& pro
         if (parameters[i].direction == Direction::In)
             continue;
         const Bound& b = bound[i];
-        result[i] = to_value(b.spec.native_type, *b.data, bind_type_info(b.spec));
+        result[i] = to_value(b.plan.native_type, *b.data, bind_type_info(b.plan));
     }
     return result;
 }

@@ -32,11 +32,11 @@ class OracleSession : public Session {
     struct Bound {
         VarHandle var;
         dpiData* data = nullptr;
-        BindSpec spec;
+        BindPlan plan;
     };
 
     StmtHandle prepare(std::string_view sql);
-    Bound make_variable(BindSpec spec);
+    Bound make_variable(BindPlan plan);
     std::vector<Bound> bind_statement(dpiStmt* stmt, const Binds& binds);
     // Executes; returns the number of query columns.
     std::uint32_t run(dpiStmt* stmt);

@@ -39,13 +39,13 @@ TEST(OracleBinds, StatementValuesChooseTheirOracleType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto spec = statement_bind(c.value);
-        EXPECT_EQ(spec.oracle_type, c.oracle_type);
-        EXPECT_EQ(spec.native_type, c.native_type);
-        EXPECT_EQ(spec.is_null, c.is_null);
-        EXPECT_EQ(spec.bytes, c.bytes);
+        auto plan = statement_bind(c.value);
+        EXPECT_EQ(plan.oracle_type, c.oracle_type);
+        EXPECT_EQ(plan.native_type, c.native_type);
+        EXPECT_EQ(plan.is_null, c.is_null);
+        EXPECT_EQ(plan.bytes, c.bytes);
         if (c.oracle_type == DPI_ORACLE_TYPE_VARCHAR || c.oracle_type == DPI_ORACLE_TYPE_RAW) {
-            EXPECT_GE(spec.size, std::max<std::size_t>(spec.bytes.size(), 1));
+            EXPECT_GE(plan.size, std::max<std::size_t>(plan.bytes.size(), 1));
         }
     }
     EXPECT_EQ(statement_bind(Value(-9)).integer, -9);
@@ -67,9 +67,9 @@ TEST(OracleBinds, ProcedureArgumentsFollowTheDeclaredType) {
     // ALL_ARGUMENTS spells PL/SQL types its own way.
     for (const char* type : {"PLS_INTEGER", "PL/SQL PLS INTEGER", "BINARY_INTEGER", "FLOAT"}) {
         SCOPED_TRACE(type);
-        auto spec = parameter_bind(param(type, Direction::In), Value(3));
-        EXPECT_EQ(spec.oracle_type, DPI_ORACLE_TYPE_NUMBER);
-        EXPECT_EQ(spec.bytes, "3");
+        auto plan = parameter_bind(param(type, Direction::In), Value(3));
+        EXPECT_EQ(plan.oracle_type, DPI_ORACLE_TYPE_NUMBER);
+        EXPECT_EQ(plan.bytes, "3");
     }
     EXPECT_EQ(parameter_bind(param("LONG RAW", Direction::In), Value(Blob{1})).oracle_type,
               DPI_ORACLE_TYPE_LONG_RAW);
