@@ -391,6 +391,7 @@ class Printer {
             shape.names.push_back(item.name);
             shape.types.push_back(t);
         }
+        const std::size_t list_end = body.size();
         if (!from.empty()) {
             body += " FROM ";
             body += from;
@@ -414,14 +415,51 @@ class Printer {
 
         const bool ordered = order && !order->empty();
         if (ordered && c.limit) {
-            // Oracle takes the first n rows, then sorts them.
-            out += "SELECT * FROM (";
+            // Oracle takes the first n rows, then sorts them. A sort key the
+            // select list lacks rides along as an extra column of the limited
+            // rows, left out of the result.
+            std::vector<std::string> keys;
+            std::string hidden;
+            for (const OrderItem& o : *order) {
+                const Expr& e = *o.expr;
+                if (e.kind == ExprKind::Number) {
+                    keys.push_back(e.text);
+                } else if (auto name = output_column_of(c, shape, e)) {
+                    keys.push_back(quoted(*name));
+                } else {
+                    const std::string key = "DERO_KEY" + std::to_string(keys.size() + 1);
+                    hidden += ", ";
+                    order_key(e, c, scope, hidden);
+                    hidden += " AS " + quoted(key);
+                    keys.push_back(quoted(key));
+                }
+            }
+            std::string columns = "*";
+            if (!hidden.empty()) {
+                if (!shape.known)
+                    fail(c.begin,
+                         "unsupported ROWNUM limit with ORDER BY on an expression outside "
+                         "the select list of a query whose columns are unknown");
+                columns.clear();
+                for (std::size_t i = 0; i < shape.names.size(); ++i) {
+                    if (std::count(shape.names.begin(), shape.names.end(), shape.names[i]) != 1)
+                        fail(c.begin,
+                             "unsupported ROWNUM limit with ORDER BY on an expression "
+                             "outside the select list of a query with duplicate column " +
+                                 shape.names[i]);
+                    if (i > 0)
+                        columns += ", ";
+                    append_quoted(columns, shape.names[i]);
+                }
+                body.insert(list_end, hidden);
+            }
+            out += "SELECT " + columns + " FROM (";
             out += body;
             out += " LIMIT " + std::to_string(*c.limit) + " OFFSET 0) ORDER BY ";
             for (std::size_t i = 0; i < order->size(); ++i) {
                 if (i > 0)
                     out += ", ";
-                out += output_key(c, shape, (*order)[i]);
+                out += keys[i];
                 order_suffix((*order)[i], out);
             }
             return shape;
@@ -467,19 +505,6 @@ class Printer {
             }
         }
         expr(e, scope, out);
-    }
-
-    // An ORDER BY term restated over the block's output columns, for the
-    // wrapper that sorts the rows a ROWNUM limit kept.
-    std::string output_key(const Core& c, const Shape& shape, const OrderItem& o) {
-        const Expr& e = *o.expr;
-        if (e.kind == ExprKind::Number)
-            return e.text;
-        if (auto name = output_column_of(c, shape, e))
-            return quoted(*name);
-        fail(e.begin,
-             "unsupported ROWNUM limit with ORDER BY on an expression outside the "
-             "select list");
     }
 
     // The output column of block c that the expression denotes, if any.

@@ -92,6 +92,10 @@ TEST_F(RewriteTest, RownumLimitsApplyBeforeTheOrderBy) {
         {"SELECT * FROM (SELECT 2 SEQUENCIA, 'E' TIPO FROM DUAL UNION "
          "SELECT 1 SEQUENCIA, 'P' TIPO FROM DUAL) WHERE ROWNUM = 1 ORDER BY SEQUENCIA",
          {{"1", "P"}}},
+        // Sort keys outside the select list.
+        {"SELECT CD_ITEM FROM ITENS WHERE ROWNUM <= 3 ORDER BY QTD * -1", {{"3"}, {"2"}, {"1"}}},
+        {"SELECT I.* FROM ITENS I WHERE ROWNUM <= 2 ORDER BY LENGTH(I.TIPO), I.QTD DESC",
+         {{"2", "P", "20"}, {"1", "P", "10"}}},
         {"SELECT CD_ITEM FROM ITENS WHERE ROWNUM = 2", {}},
         {"SELECT CD_ITEM FROM ITENS WHERE ROWNUM <= 0", {}},
         {"SELECT P.NO_PRODUTO, NVL((SELECT I.QTD FROM ITENS I WHERE I.CD_ITEM = P.CD_PRODUTO "
