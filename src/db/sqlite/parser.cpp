@@ -1,7 +1,7 @@
 #include "db/sqlite/parser.hpp"
 
-#include <array>
 #include <charconv>
+#include <unordered_set>
 
 #include "db/error.hpp"
 #include "db/sqlite/tokenizer.hpp"
@@ -13,22 +13,20 @@ namespace {
 using namespace ast;
 
 // Words that end an expression or a list and so can never be an alias.
-constexpr std::array kReserved = {
-    "ALL",   "AND",     "AS",        "ASC",    "BETWEEN", "BY",     "CASE",   "CONNECT",
-    "CROSS", "DESC",    "DISTINCT",  "ELSE",   "END",     "ESCAPE", "EXISTS", "FETCH",
-    "FOR",   "FROM",    "FULL",      "GROUP",  "HAVING",  "IN",     "INNER",  "INTERSECT",
-    "INTO",  "IS",      "JOIN",      "LEFT",   "LIKE",    "MINUS",  "MODEL",  "NATURAL",
-    "NOT",   "NULL",    "NULLS",     "OFFSET", "ON",      "OR",     "ORDER",  "OUTER",
-    "PIVOT", "PRIOR",   "RETURNING", "RIGHT",  "SELECT",  "SET",    "START",  "THEN",
-    "UNION", "UNPIVOT", "USING",     "VALUES", "WHEN",    "WHERE",  "WINDOW", "WITH"};
+bool reserved_word(std::string_view w) {
+    static const std::unordered_set<std::string_view> words = {
+        "ALL",   "AND",     "AS",        "ASC",    "BETWEEN", "BY",     "CASE",   "CONNECT",
+        "CROSS", "DESC",    "DISTINCT",  "ELSE",   "END",     "ESCAPE", "EXISTS", "FETCH",
+        "FOR",   "FROM",    "FULL",      "GROUP",  "HAVING",  "IN",     "INNER",  "INTERSECT",
+        "INTO",  "IS",      "JOIN",      "LEFT",   "LIKE",    "MINUS",  "MODEL",  "NATURAL",
+        "NOT",   "NULL",    "NULLS",     "OFFSET", "ON",      "OR",     "ORDER",  "OUTER",
+        "PIVOT", "PRIOR",   "RETURNING", "RIGHT",  "SELECT",  "SET",    "START",  "THEN",
+        "UNION", "UNPIVOT", "USING",     "VALUES", "WHEN",    "WHERE",  "WINDOW", "WITH"};
+    return words.count(w) > 0;
+}
 
 bool reserved(const Token& t) {
-    if (t.kind != TokenKind::Identifier)
-        return false;
-    for (const char* w : kReserved)
-        if (t.text == w)
-            return true;
-    return false;
+    return t.kind == TokenKind::Identifier && reserved_word(t.text);
 }
 
 constexpr int kMaxDepth = 200;
