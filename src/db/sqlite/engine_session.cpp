@@ -281,7 +281,9 @@ EngineSession::~EngineSession() {
 
 void EngineSession::register_routines() {
     auto generation = options_.routines->generation();
-    if (generation == routines_registered_)
+    // SQLite refuses to redefine functions while a statement runs; a nested
+    // statement leaves new routines to the next outer one.
+    if (generation == routines_registered_ || depth_ > 0)
         return;
     for (const auto* def : options_.routines->functions()) {
         auto* binding = new FunctionBinding{this, def};

@@ -44,6 +44,9 @@ DatabaseHandle open_file(const std::filesystem::path& file,
         throw DatabaseError("cannot open database " + file.string() + ": " + message, rc, true);
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    // A double-quoted name that matches no column is an error, never a text.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db.get(), static_cast<int>(busy_timeout.count()));
     exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
          busy_timeout);
