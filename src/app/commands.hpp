@@ -8,6 +8,7 @@
 namespace dero::app {
 
 void add_config_command(CLI::App& app);
+void add_demo_command(CLI::App& app);
 void add_sql_command(CLI::App& app);
 
 }  // namespace dero::app

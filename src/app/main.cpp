@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "dero-mobile 0.1.0");
 
     dero::app::add_config_command(app);
+    dero::app::add_demo_command(app);
     dero::app::add_sql_command(app);
 
     CLI11_PARSE(app, argc, argv);
