@@ -866,8 +866,15 @@ class Printer {
 
     // Oracle converts the text side of a comparison with a number or a
     // date to that type.
+    // A bind's type is only known once bound: it converts like a text, which
+    // leaves numbers and dates as they are.
+    static bool is_placeholder(const std::string& v) {
+        return v.size() > 1 && v[0] == '?' &&
+               v.find_first_not_of("0123456789", 1) == std::string::npos;
+    }
+
     static void coerce_to(Type target, Type t, std::string& v) {
-        if (t != Type::Text)
+        if (t != Type::Text && !(t == Type::Null && is_placeholder(v)))
             return;
         if (numeric(target)) {
             v = "ora_to_number(" + v + ")";
@@ -970,12 +977,12 @@ class Printer {
             out += "(" + a + " " + (op == "<>" ? "!=" : op) + " " + b + ")";
             return Type::Integer;
         }
-        // Arithmetic: texts take part as numbers.
-        if (ta == Type::Text) {
+        // Arithmetic: texts (and binds) take part as numbers.
+        if (ta == Type::Text || is_placeholder(a)) {
             a = "ora_to_number(" + a + ")";
             ta = Type::Number;
         }
-        if (tb == Type::Text) {
+        if (tb == Type::Text || is_placeholder(b)) {
             b = "ora_to_number(" + b + ")";
             tb = Type::Number;
         }

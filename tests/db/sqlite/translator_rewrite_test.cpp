@@ -211,6 +211,17 @@ TEST_F(RewriteTest, DmlStatementsWriteAndConvertValues) {
                    {{"NR", Value(4)}}),
               (Rows{{"4", "1.5", "2024-03-20 08:00:00"}}));
     EXPECT_EQ(last_.placeholders, std::vector<std::string>{"NR"});
+    // Binds bound as text convert as Oracle converts them against numbers and dates.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PEDIDO WHERE NR_NOTA = :N AND DT_PEDIDO < :D",
+                    {{"N", Value("1,5")}, {"D", Value("21/03/2024")}}),
+              "1");
+    EXPECT_EQ(value("SELECT :N * 2 FROM DUAL", {{"N", Value("1,5")}}), "3");
+    // A date at noon is a whole Julian day; the column keeps it as a date.
+    exec(
+        "INSERT INTO PEDIDO (NR_PEDIDO, DT_PEDIDO) VALUES (6, TO_DATE('15/03/2024 12:00', "
+        "'DD/MM/YYYY HH24:MI'))");
+    EXPECT_EQ(value("SELECT DT_PEDIDO FROM PEDIDO WHERE NR_PEDIDO = 6"), "2024-03-15 12:00:00");
+    exec("DELETE FROM PEDIDO WHERE NR_PEDIDO = 6");
 
     exec(
         "UPDATE PEDIDO P SET P.CD_STATUS = (SELECT MAX(S.CD_STATUS) FROM STATUS S), "
