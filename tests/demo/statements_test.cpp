@@ -69,8 +69,10 @@ TEST(DemoStatements, EveryStatementRunsOnTheDemoSchema) {
             sql.replace(at, 7, today());
         }
         dero::db::Binds binds;
-        if (sql.find(":COD") != std::string::npos)
-            binds.push_back({"COD", dero::db::Value(1)});
+        for (const char* name : {"COD", "CD_RETIRADA"}) {
+            if (sql.find(std::string(":") + name) != std::string::npos)
+                binds.push_back({name, dero::db::Value(1)});
+        }
         // Writes are undone so that every statement sees the generated data.
         connection->begin();
         try {
