@@ -1,0 +1,296 @@
+#include "methods/shared/small_routines.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+#include "db/error.hpp"
+#include "methods/shared/utf8.hpp"
+#include "server/rpc/call_error.hpp"
+
+namespace dero::methods::shared {
+
+namespace fs = std::filesystem;
+using server::rpc::Arguments;
+using server::rpc::Value;
+
+std::string EchoString(std::string_view Value) {
+    return std::string(Value);
+}
+
+std::string ReverseString(std::string_view Value) {
+    auto chars = utf8_characters(Value);
+    std::string out;
+    out.reserve(Value.size());
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it)
+        out += *it;
+    return out;
+}
+
+std::string FormataFone(std::string_view Fone, std::string_view Area) {
+    enum class Part { None, Area, Prefix, Suffix } part = Part::None;
+    std::string area, prefix, suffix;
+    bool opened = false;
+    const auto chars = utf8_characters(Fone);
+    for (auto c : chars) {
+        if (c == "(") {
+            part = Part::Area;
+            opened = true;
+        } else if (c == ")") {
+            if (part == Part::Area)
+                part = Part::Prefix;
+        } else if (c == "-") {
+            if (part == Part::Prefix)
+                part = Part::Suffix;
+        } else if (part == Part::Area) {
+            area += c;
+        } else if (part == Part::Prefix) {
+            prefix += c;
+        } else if (part == Part::Suffix) {
+            suffix += c;
+        }
+    }
+    // Characters `from` to `to` (1-based, inclusive), clipped to the text.
+    auto copy = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i <= to && i <= chars.size(); ++i)
+            out += chars[i - 1];
+        return out;
+    };
+    if (!opened) {
+        if (chars.size() >= 10)
+            return "(" + copy(1, 2) + ") " + copy(3, 6) + "-" + copy(7, 11);
+        if (chars.size() == 8)
+            return "(" + std::string(Area) + ") " + copy(1, 4) + "-" + copy(5, 8);
+        return std::string(Fone);
+    }
+    if (area.empty())
+        area = Area;
+    std::string out = "(" + area + ") " + prefix;
+    if (!suffix.empty())
+        out += "-" + suffix;
+    return out;
+}
+
+void P_Gera_Log(ServerModule& module, std::string_view vErro) {
+    module.log(vErro);
+}
+
+namespace {
+
+// A sequence name: an identifier, optionally qualified by its schema.
+bool is_sequence_name(std::string_view name) {
+    if (name.empty() || name.size() > 128)
+        return false;
+    bool at_start = true;
+    int dots = 0;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '.') {
+            if (at_start || ++dots > 1)
+                return false;
+            at_start = true;
+            continue;
+        }
+        if (at_start ? !std::isalpha(u) : !(std::isalnum(u) || c == '_' || c == '$' || c == '#'))
+            return false;
+        at_start = false;
+    }
+    return !at_start;
+}
+
+// The name of the first ":NAME" placeholder outside quoted literals.
+std::optional<std::string> first_placeholder(std::string_view sql) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] == '\'')
+            quoted = !quoted;
+        if (quoted || sql[i] != ':' || i + 1 >= sql.size())
+            continue;
+        std::size_t j = i + 1;
+        while (j < sql.size() &&
+               (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+            ++j;
+        if (j > i + 1)
+            return std::string(sql.substr(i + 1, j - i - 1));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ProximoCodigo(ServerModule& module, std::string_view vSequence) {
+    // The name becomes part of the statement, so only a sequence name is taken.
+    if (!is_sequence_name(vSequence))
+        throw std::invalid_argument("'" + std::string(vSequence) + "' is not a sequence name");
+    auto rows =
+        module.connection().query("SELECT " + std::string(vSequence) + ".NEXTVAL QTD FROM DUAL");
+    if (rows.empty())
+        return {};
+    return rows.text(0, "QTD");
+}
+
+std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bool Par_Antigo,
+                            ParametroTela* vCDSParametroTela) {
+    auto& db = module.connection();
+    if (!Par_Antigo) {
+        auto rows = db.query("SELECT * FROM PARAMETRO WHERE CHAVE = :CHAVE",
+                             {{"CHAVE", std::string(Parametro)}});
+        if (rows.empty()) {
+            module.log(std::string("Parâmetro não encontrado :") + '\r' + '"' +
+                       std::string(Parametro) + '"');
+            return {};
+        }
+        auto longo = rows.text(0, "VALOR_LONGO");
+        auto valor = longo.empty() ? rows.text(0, "VALOR") : longo;
+        if (vCDSParametroTela)
+            vCDSParametroTela->push_back(
+                {"Novo", std::string(Parametro), rows.text(0, "DS_PARAMETRO"), valor});
+        return valor;
+    }
+    auto rows = db.query("SELECT * FROM PARAMETROS");
+    auto column = rows.find_column(Parametro);
+    if (!column || rows.empty()) {
+        module.log("O parâmetro " + std::string(Parametro) + " não existe!");
+        return {};
+    }
+    auto valor = rows.rows[0][*column].to_text();
+    if (vCDSParametroTela)
+        vCDSParametroTela->push_back(
+            {"Antigo", std::string(Parametro), std::string(Parametro), valor});
+    return valor;
+}
+
+std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
+    std::string lote = Checa_Parametro(module, "MASCARA_LOTE", false);
+    auto& db = module.connection();
+    try {
+        auto mask = db.query("SELECT * FROM LOTE_MASCARA ORDER BY SIGLA");
+        for (std::size_t row = 0; row < mask.size(); ++row) {
+            const auto formula = mask.text(row, "FORMULA");
+            db::Binds binds;
+            if (auto name = first_placeholder(formula))
+                binds.push_back({*name, std::string(CodProduto)});
+            auto result = db.query(formula, binds);
+            std::string value;
+            if (!result.empty() && !result.columns.empty())
+                value = result.rows[0][0].to_text();
+            auto replaced =
+                db.query("SELECT REPLACE(:STRING,:OLD,:NEW) LOTE FROM DUAL",
+                         {{"STRING", lote}, {"OLD", mask.text(row, "SIGLA")}, {"NEW", value}});
+            lote = replaced.empty() ? std::string() : replaced.text(0, "LOTE");
+        }
+    } catch (const std::exception& e) {
+        module.log(std::string("F_Gera_Lote - Erro:") + e.what());
+    }
+    return lote;
+}
+
+std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::vector<std::uint8_t> out;
+    out.reserve(base64.size() / 4 * 3);
+    unsigned buffer = 0;
+    int bits = 0, padding = 0;
+    for (char c : base64) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+            continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const int v = value(c);
+        if (v < 0 || padding > 0)
+            return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+        }
+    }
+    if (padding > 2)
+        return std::nullopt;
+    return out;
+}
+
+void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
+    std::error_code ec;
+    const auto base = fs::weakly_canonical(working_folder, ec);
+    if (ec)
+        return;
+    fs::path folder(vCaminho);
+    if (folder.is_relative())
+        folder = base / folder;
+    folder = fs::weakly_canonical(folder, ec);
+    if (ec)
+        return;
+    // The folder must be the working folder or lie under it.
+    const auto relative = folder.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code item;
+        auto status = it->symlink_status(item);
+        if (item || fs::is_directory(status))
+            continue;
+        fs::remove(it->path(), item);  // a link goes, never what it points to
+    }
+}
+
+void RemoveArquivo(ServerModule& module, std::string_view vCaminho) {
+    RemoveArquivo(module.working_folder(), vCaminho);
+}
+
+void bind_small_routines(server::rpc::MethodTable& table) {
+    table.bind("EchoString",
+               [](ServerModule&, Arguments& a) -> Value { return EchoString(a.text(0)); });
+    table.bind("ReverseString",
+               [](ServerModule&, Arguments& a) -> Value { return ReverseString(a.text(0)); });
+    table.bind("FormataFone", [](ServerModule&, Arguments& a) -> Value {
+        return FormataFone(a.text(0), a.text(1));
+    });
+    table.bind("MudaSQL", [](ServerModule&, Arguments&) -> Value { return {}; });
+    table.bind("P_Gera_Log", [](ServerModule& m, Arguments& a) -> Value {
+        // One call, one line: line breaks from a client cannot forge others.
+        std::string text = a.text(0);
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        P_Gera_Log(m, text);
+        return {};
+    });
+    table.bind("ProximoCodigo", [](ServerModule& m, Arguments& a) -> Value {
+        try {
+            return ProximoCodigo(m, a.text(0));
+        } catch (const std::invalid_argument& e) {
+            throw server::rpc::CallError(server::rpc::CallError::BadRequest, e.what());
+        }
+    });
+    // The screen table cannot come from a client; whatever is sent there is
+    // not used.
+    table.bind("Checa_Parametro", [](ServerModule& m, Arguments& a) -> Value {
+        return Checa_Parametro(m, a.text(0), a.boolean(1));
+    });
+    table.bind("F_Gera_Lote",
+               [](ServerModule& m, Arguments& a) -> Value { return F_Gera_Lote(m, a.text(0)); });
+    table.bind("RemoveArquivo", [](ServerModule& m, Arguments& a) -> Value {
+        RemoveArquivo(m, a.text(0));
+        return {};
+    });
+}
+
+}  // namespace dero::methods::shared

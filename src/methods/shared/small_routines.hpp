@@ -1,0 +1,69 @@
+#pragma once
+
+// The server module's small routines: remote utilities (echo, reverse, phone
+// formatting, the log line) and the helpers other methods use (next value of
+// a sequence, a system parameter, lot codes, Base64 decoding, emptying a
+// picture folder).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/rpc/method_table.hpp"
+#include "server/session/server_module.hpp"
+
+namespace dero::methods::shared {
+
+using server::session::ServerModule;
+
+std::string EchoString(std::string_view Value);
+// The characters (not bytes) of `Value` in reverse order.
+std::string ReverseString(std::string_view Value);
+// "(area) prefix-suffix" from a phone number, character by character.
+std::string FormataFone(std::string_view Fone, std::string_view Area);
+// Appends one line to the log through the module's writer.
+void P_Gera_Log(ServerModule& module, std::string_view vErro);
+
+// The next value of a database sequence, as text. Throws std::invalid_argument
+// for a name that is not a sequence name, and the database error of a
+// sequence that does not exist.
+std::string ProximoCodigo(ServerModule& module, std::string_view vSequence);
+
+// A row the parameter check adds to a caller's screen table.
+struct ParametroTelaRow {
+    std::string parametro;  // "Novo" or "Antigo"
+    std::string chave;
+    std::string ds_parametro;
+    std::string valor;
+};
+using ParametroTela = std::vector<ParametroTelaRow>;
+
+// The value of a system parameter: from PARAMETRO by key (VALOR_LONGO when
+// filled, else VALOR), or with `Par_Antigo` the column of that name in the
+// one-row PARAMETROS table. A missing parameter gives "" and one of the two
+// error texts in the log.
+std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bool Par_Antigo,
+                            ParametroTela* vCDSParametroTela = nullptr);
+
+// A lot code: the lot mask with every SIGLA replaced, in SIGLA order, by the
+// value its formula gives for the product. When a formula fails, the error is
+// logged and the lot text built so far is returned.
+std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto);
+
+// The bytes of a Base64 text (standard alphabet, "=" padding; line breaks and
+// blanks ignored). nullopt when the text is not Base64.
+std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64);
+
+// Deletes every file directly in the folder (sub-folders are not entered;
+// what cannot be deleted stays). A relative path is taken from the working
+// folder, and a folder outside the working folder is left alone.
+void RemoveArquivo(ServerModule& module, std::string_view vCaminho);
+void RemoveArquivo(const std::filesystem::path& working_folder, std::string_view vCaminho);
+
+// Attaches the remote ones to their rows of the interface.
+void bind_small_routines(server::rpc::MethodTable& table);
+
+}  // namespace dero::methods::shared
