@@ -142,6 +142,8 @@ struct Scope {
     std::vector<Source> sources;
     const std::string* rownum = nullptr;  // what ROWNUM prints as in this block's select list
     const Core* core = nullptr;
+    // While printing ORDER BY: the block whose select-list aliases it may use.
+    const Core* order_aliases = nullptr;
 };
 
 constexpr int kMaxDepth = 400;
@@ -491,7 +493,7 @@ class Printer {
 
     // An ORDER BY term of a single block: a select-list alias, a position,
     // or an expression over the block's tables.
-    void order_key(const Expr& e, const Core& c, const Scope& scope, std::string& out) {
+    void order_key(const Expr& e, const Core& c, Scope& scope, std::string& out) {
         if (e.kind == ExprKind::Number) {
             out += e.text;
             return;
@@ -504,7 +506,9 @@ class Printer {
                 }
             }
         }
+        scope.order_aliases = &c;
         expr(e, scope, out);
+        scope.order_aliases = nullptr;
     }
 
     // The output column of block c that the expression denotes, if any.
@@ -935,6 +939,11 @@ class Printer {
             if (unknown)
                 return Type::Null;
         }
+        // ORDER BY may use a select-list alias inside an expression.
+        if (scope.order_aliases)
+            for (const auto& item : scope.order_aliases->items)
+                if (!item.alias.empty() && item.alias == e.text)
+                    return Type::Null;
         fail(e.begin, "unknown column " + e.text);
     }
 

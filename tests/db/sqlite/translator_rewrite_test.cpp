@@ -249,6 +249,9 @@ TEST_F(RewriteTest, NullsSortAsOracleSortsThem) {
               (Rows{{"<null>"}, {"2"}, {"1"}}));
     EXPECT_EQ(rows("SELECT CD_STATUS FROM PEDIDO ORDER BY CD_STATUS NULLS FIRST"),
               (Rows{{"<null>"}, {"1"}, {"2"}}));
+    // A select-list alias inside an ORDER BY expression.
+    EXPECT_EQ(rows("SELECT CD_STATUS S FROM PEDIDO ORDER BY NVL(S, 9)"),
+              (Rows{{"1"}, {"2"}, {"<null>"}}));
 }
 
 TEST_F(RewriteTest, ColumnsAreNamedAndTypedAsOracleReturnsThem) {
