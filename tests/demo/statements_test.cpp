@@ -53,6 +53,15 @@ std::string today() {
     return text;
 }
 
+// Values for the statements' bind parameters.
+const std::vector<std::pair<std::string, dero::db::Value>>& sample_binds() {
+    static const std::vector<std::pair<std::string, dero::db::Value>> binds = {
+        {"COD", dero::db::Value(1)},    {"CD_RETIRADA", dero::db::Value(1)},
+        {"vQTD", dero::db::Value(2.5)}, {"vCUSTO", dero::db::Value(10.0)},
+        {"vCOD", dero::db::Value(101)}, {"CD_PRODUTO", dero::db::Value("1001")}};
+    return binds;
+}
+
 bool returns_rows(const std::string& sql) {
     const auto first = sql.find_first_not_of(" \n");
     return sql.compare(first, 6, "SELECT") == 0;
@@ -69,9 +78,9 @@ TEST(DemoStatements, EveryStatementRunsOnTheDemoSchema) {
             sql.replace(at, 7, today());
         }
         dero::db::Binds binds;
-        for (const char* name : {"COD", "CD_RETIRADA"}) {
-            if (sql.find(std::string(":") + name) != std::string::npos)
-                binds.push_back({name, dero::db::Value(1)});
+        for (const auto& [name, value] : sample_binds()) {
+            if (sql.find(":" + name) != std::string::npos)
+                binds.push_back({name, value});
         }
         // Writes are undone so that every statement sees the generated data.
         connection->begin();
