@@ -774,9 +774,23 @@ class Printer {
                 Type lt = expr(*e.args[0], scope, left);
                 out += "(";
                 if (e.query) {
+                    std::string sub;
+                    Shape s = select(*e.query, &scope, sub);
+                    if (s.known && s.names.size() != 1)
+                        fail(e.begin, "the sub-query of IN must yield one column");
+                    const Type st = s.known ? s.types[0] : Type::Null;
+                    // The text side converts to the other side's type, as for =.
+                    if (lt == Type::Text && (numeric(st) || st == Type::DateTime)) {
+                        coerce_to(st, lt, left);
+                    } else if (st == Type::Text && (numeric(lt) || lt == Type::DateTime)) {
+                        std::string column;
+                        append_quoted(column, s.names[0]);
+                        coerce_to(lt, st, column);
+                        sub = "SELECT " + column + " FROM (" + sub + ")";
+                    }
                     out += left;
                     out += e.negated ? " NOT IN (" : " IN (";
-                    select(*e.query, &scope, out);
+                    out += sub;
                     out += "))";
                     return Type::Integer;
                 }

@@ -198,6 +198,12 @@ TEST_F(RewriteTest, ComparisonsConvertTextToTheOtherSidesType) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM ITENS WHERE CD_ITEM = '2'"), "1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM ITENS WHERE TO_CHAR(CD_ITEM) IN (1, 2)"), "2");
     EXPECT_EQ(value("SELECT COUNT(*) FROM ITENS WHERE CD_ITEM BETWEEN '2' AND '3'"), "2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ITENS WHERE TO_CHAR(CD_ITEM) IN (SELECT CD_PRODUTO "
+                    "FROM PRODUTO)"),
+              "3");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ITENS WHERE CD_ITEM NOT IN (SELECT TO_CHAR(CD_PRODUTO) "
+                    "FROM PRODUTO)"),
+              "1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM PEDIDO WHERE DT_PEDIDO >= '11/03/2024'"), "1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM PRODUTO WHERE ATIVO = 'n'"), "0");
 }
