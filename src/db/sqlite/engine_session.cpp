@@ -287,10 +287,11 @@ void EngineSession::register_routines() {
         return;
     for (const auto* def : options_.routines->functions()) {
         auto* binding = new FunctionBinding{this, def};
-        int rc =
-            sqlite3_create_function_v2(db_.get(), def->signature.sqlite_name.c_str(), -1,
-                                       SQLITE_UTF8, binding, call_stored_function, nullptr, nullptr,
-                                       [](void* p) { delete static_cast<FunctionBinding*>(p); });
+        int rc = sqlite3_create_function_v2(
+            db_.get(), def->signature.sqlite_name.c_str(), -1,
+            SQLITE_UTF8 | (def->deterministic ? SQLITE_DETERMINISTIC : 0), binding,
+            call_stored_function, nullptr, nullptr,
+            [](void* p) { delete static_cast<FunctionBinding*>(p); });
         if (rc != SQLITE_OK)
             throw_error(db_.get(), rc, "registering " + def->signature.name);
     }

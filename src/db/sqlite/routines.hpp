@@ -36,6 +36,11 @@ struct FunctionDefinition {
     // Arguments as given (missing trailing ones are absent). The result is
     // stored as the signature's result type; an empty text is NULL.
     std::function<Value(Session& session, const std::vector<Value>& arguments)> body;
+    // The same arguments give the same result throughout one statement (a
+    // lookup in tables the statement does not change qualifies; drawing a
+    // sequence or writing does not). SQLite may then evaluate a call with
+    // constant arguments once per statement and compare it with an index.
+    bool deterministic = false;
 };
 
 struct ProcedureDefinition {

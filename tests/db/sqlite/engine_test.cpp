@@ -223,6 +223,20 @@ TEST_F(EngineTest, StoredFunctionsRunInsideStatements) {
     EXPECT_EQ(rows.text(0, "D"), "01/01/2024");
     EXPECT_EQ(rows.at(0, "D").type(), Type::DateTime);
 
+    // A deterministic function with constant arguments runs once per statement.
+    int calls = 0;
+    FunctionDefinition constant;
+    constant.signature = {"F_CONSTANTE", {"V_X"}, Type::Text, ""};
+    constant.deterministic = true;
+    constant.body = [&calls](Session&, const std::vector<Value>& a) -> Value {
+        ++calls;
+        return a.at(0);
+    };
+    routines->add_function(constant);
+    auto same = c->query("SELECT CHAVE FROM PARAMETRO WHERE F_CONSTANTE('VAZIO') = CHAVE");
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(calls, 1);
+
     try {
         c->query("SELECT F_FALHA() FROM DUAL");
         ADD_FAILURE() << "no error";
