@@ -509,14 +509,16 @@ double parse_date(std::string_view text, std::string_view mask, const FunctionCo
             throw OraError("ORA-01849: hour must be between 1 and 12");
         hour = hour12 % 12 + (meridian == 1 ? 12 : 0);
     }
-    if (year < 1 || year > 9999)
-        throw OraError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     if (julian_day >= 0) {
+        if (julian_day < 1721426 || julian_day > 5373484)
+            throw OraError("ORA-01854: julian date must be between 1 and 5373484");
         DateTime d = DateTime::from_julian(static_cast<double>(julian_day) - 0.5);
         year = d.year;
         month = d.month;
         day = d.day;
     }
+    if (year < 1 || year > 9999)
+        throw OraError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     if (day_of_year_value > 0) {
         const int days = is_leap_year(year) ? 366 : 365;
         if (day_of_year_value > days)
