@@ -222,15 +222,13 @@ class Printer {
             return e.text;
         if (e.kind == ExprKind::Rownum)
             return "ROWNUM";
+        // Oracle names an expression by its text, upper case, without blanks.
         std::string out;
-        bool in_string = false;
         for (std::size_t i = e.begin; i < e.end && i < sql_.size(); ++i) {
             const char c = sql_[i];
-            if (c == '\'')
-                in_string = !in_string;
-            if (!in_string && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
                 continue;
-            out += (!in_string && c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
         }
         return out;
     }

@@ -270,7 +270,7 @@ TEST_F(RewriteTest, ColumnsAreNamedAndTypedAsOracleReturnsThem) {
     EXPECT_EQ(
         last_.column_names,
         (std::vector<std::string>{"NR_PEDIDO", "P.DT_PEDIDO+1", "DT", "ULTIMO", "DIAS", "Quando",
-                                  "TO_CHAR(P.NR_PEDIDO)", "D", "COUNT(*)", "P.CD_STATUS||'x'"}));
+                                  "TO_CHAR(P.NR_PEDIDO)", "D", "COUNT(*)", "P.CD_STATUS||'X'"}));
     EXPECT_EQ(last_.column_types,
               (std::vector<Type>{Type::Integer, Type::DateTime, Type::DateTime, Type::DateTime,
                                  Type::Number, Type::DateTime, Type::Text, Type::DateTime,
