@@ -1425,7 +1425,7 @@ class Printer {
             if (i > 0)
                 out += ", ";
             append_quoted(out, c.name);
-            out += " " + c.declared_type;
+            out += " " + sqlite_type(c.declared_type);
             const Type type = type_of_declared(c.declared_type);
             if (c.primary_key)
                 out += " PRIMARY KEY";
@@ -1474,6 +1474,27 @@ class Printer {
         for (const auto& u : st.unique_keys)
             key("UNIQUE", u);
         out += ")";
+    }
+
+    // The declared type as SQLite's grammar takes it: its affinity comes from
+    // the name alone, so CHAR/BYTE length semantics and NUMBER(*,s) keep
+    // their name and lose what SQLite cannot read.
+    static std::string sqlite_type(const std::string& declared) {
+        const auto open = declared.find('(');
+        if (open == std::string::npos)
+            return declared;
+        std::string out = declared.substr(0, open);
+        std::string args;
+        for (std::size_t i = open + 1; i < declared.size() && declared[i] != ')'; ++i) {
+            const char c = declared[i];
+            if ((c >= '0' && c <= '9') || c == ',')
+                args += c;
+            else if (c == '*')
+                return out;
+        }
+        if (!args.empty() && args.front() != ',' && args.back() != ',')
+            out += "(" + args + ")";
+        return out;
     }
 
     void create_view(Statement& st, Translation& t) {
