@@ -60,7 +60,13 @@ class Call {
     void result_integer(std::int64_t v) { sqlite3_result_int64(ctx_, v); }
     void result_real(double v) { sqlite3_result_double(ctx_, v); }
     void result_text(std::string_view v);  // '' becomes NULL
-    void result_value(int i) { sqlite3_result_value(ctx_, argv_[i]); }
+    void result_value(int i) {
+        if (null(i)) {
+            sqlite3_result_null(ctx_);
+        } else {
+            sqlite3_result_value(ctx_, argv_[i]);
+        }
+    }
 
   private:
     sqlite3_context* ctx_;

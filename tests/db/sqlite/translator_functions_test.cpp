@@ -41,6 +41,12 @@ TEST_F(FunctionsTest, EmptyTextIsNullEverywhere) {
         {"COALESCE('', NULL, 'c')", "c"},
         {"CASE WHEN 'a' = '' THEN 'igual' ELSE 'outro' END", "outro"},
     });
+    // An empty text written by other means still reads as NULL in the built-ins.
+    raw("CREATE TABLE CRU (V TEXT)");
+    raw("INSERT INTO CRU VALUES ('')");
+    EXPECT_EQ(value("SELECT NVL(V, NULL) FROM CRU"), "<null>");
+    EXPECT_EQ(value("SELECT NVL(V, 'x') || V FROM CRU"), "x");
+    EXPECT_EQ(value("SELECT COALESCE(V, V) FROM CRU"), "<null>");
 }
 
 TEST_F(FunctionsTest, DecodeMatchesNullToNullAndConvertsLikeOracle) {
