@@ -9,6 +9,8 @@
 #include "config/connection_settings.hpp"
 #include "db/error.hpp"
 #include "db/factory/open_connection.hpp"
+#include "db/sqlite/engine.hpp"
+#include "demo/routines/register.hpp"
 #include "log/log_file.hpp"
 #include "regional/regional.hpp"
 
@@ -94,6 +96,10 @@ void run_sql(const SqlOptions& options) {
         params.user = options.user;
         params.password = options.password;
     }
+    // The embedded database's stored functions and procedures are the
+    // suite's routines as the demo emulates them.
+    if (db::sqlite::is_sqlite_connect_string(params.connect_string))
+        demo::register_routines();
     try {
         auto connection = db::open_connection(params);
         if (returns_rows(options.statement)) {

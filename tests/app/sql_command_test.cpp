@@ -46,6 +46,16 @@ TEST_F(SqlCommand, PrintsRowsAsTheServerRendersThemAndRowsAffectedOtherwise) {
 
     auto updated = sql({"UPDATE T SET NOME = 'x'"});
     EXPECT_EQ(updated.out, "2\n");
+
+    // The suite's stored functions are there on the embedded database.
+    ASSERT_EQ(sql({"CREATE TABLE PARAMETRO (CHAVE VARCHAR2(60), VALOR VARCHAR2(200), "
+                   "VALOR_LONGO VARCHAR2(4000), DS_PARAMETRO VARCHAR2(200))"})
+                  .exit_code,
+              0);
+    ASSERT_EQ(sql({"INSERT INTO PARAMETRO (CHAVE, VALOR) VALUES ('COR', 'azul')"}).exit_code, 0);
+    auto function = sql({"SELECT F_VERIFICA_PARAMETRO('COR') V FROM DUAL"});
+    ASSERT_EQ(function.exit_code, 0) << function.err;
+    EXPECT_EQ(function.out, "V\nazul\n");
 }
 
 TEST_F(SqlCommand, ADatabaseErrorGoesToStandardErrorWithAFailureStatus) {
