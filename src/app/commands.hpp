@@ -8,6 +8,9 @@
 namespace dero::app {
 
 void add_config_command(CLI::App& app);
+void add_serve_command(CLI::App& app);
+void add_install_commands(CLI::App& app);
+void add_call_command(CLI::App& app);
 void add_demo_command(CLI::App& app);
 void add_sql_command(CLI::App& app);
 

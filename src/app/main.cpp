@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "dero-mobile 0.1.0");
 
     dero::app::add_config_command(app);
+    dero::app::add_serve_command(app);
+    dero::app::add_install_commands(app);
+    dero::app::add_call_command(app);
     dero::app::add_demo_command(app);
     dero::app::add_sql_command(app);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "config/ini_file.hpp"
+#include "server/session/session_manager.hpp"
+#include "server/transports/server_settings.hpp"
+
+namespace dero::service {
+
+// Settings of the server beyond the connection and the sync port. They live in
+// the configuration file's section [SERVIDOR_MOBILE] (every key optional):
+//
+//   ENDERECO                 address to listen on (0.0.0.0)
+//   LIMITE_CORPO_BYTES       largest request body or TCP frame (67108864)
+//   LIMITE_CABECALHO_BYTES   largest HTTP header block (16384)
+//   TEMPO_LEITURA_SEGUNDOS   time to receive a request or send a reply (30)
+//   TEMPO_OCIOSO_SEGUNDOS    time a connection may wait for its next request (120)
+//   MAXIMO_CONEXOES          open HTTP and TCP connections (4096)
+//   MAXIMO_SESSOES           open sessions (1000)
+//   EXPIRA_SESSAO_SEGUNDOS   idle time after which a session ends; 0 never (1200)
+//   TRABALHADORES            threads running calls (32)
+//   LINHAS_IO                threads serving sockets (2)
+//   TLS_CERTIFICADO          PEM certificate chain: HTTPS instead of HTTP
+//   TLS_CHAVE                PEM private key (the certificate file when empty)
+//   USUARIO_HTTP, SENHA_HTTP HTTP Basic authentication when a user is set
+//   TENTATIVAS_CONEXAO       start-up connection attempts without a terminal (5)
+//   ESPERA_CONEXAO_MS        wait before the second attempt, doubled each time (1000)
+//   ESPERA_PARADA_SEGUNDOS   how long a stop waits for calls in flight (30)
+//
+// and in [SINCRONISMO]: PORTA_TCP, the TCP transport's port (the sync port + 1
+// when absent).
+struct ServerOptions {
+    server::transports::ServerSettings transport;
+    server::session::SessionSettings sessions;
+    int connect_attempts = 5;
+    std::chrono::milliseconds first_retry_wait{1000};
+    std::chrono::milliseconds stop_grace = std::chrono::seconds(30);
+    std::string tcp_port_text;  // as stored; empty: sync port + 1
+};
+
+inline constexpr std::string_view kServerSection = "SERVIDOR_MOBILE";
+inline constexpr std::string_view kTcpPortKey = "PORTA_TCP";
+
+// Reads the options; throws std::runtime_error naming the key of a value
+// that is not usable.
+ServerOptions read_server_options(const config::IniFile& ini);
+
+// A port number as the start-up reads it: a decimal integer from 0 to 65535.
+// Throws std::runtime_error with the conversion error otherwise.
+std::uint16_t parse_port(std::string_view text);
+
+}  // namespace dero::service
