@@ -75,6 +75,9 @@ done
 # nginx with a small static file, one worker per core, keep-alive.
 mkdir -p "$work/nginx/html" "$work/nginx/logs"
 printf '{"result":["abc"]}' > "$work/nginx/html/echo.json"
+# nginx's workers read the file as an unprivileged user.
+chmod 755 "$work" "$work/nginx" "$work/nginx/html"
+chmod 644 "$work/nginx/html/echo.json"
 cat > "$work/nginx/nginx.conf" <<CONF
 worker_processes auto;
 daemon off;
@@ -93,6 +96,10 @@ CONF
 "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 nginx_pid=$!
 sleep 0.5
+code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$nginx_port/echo.json")
+[ "$code" = 200 ] || { echo "nginx answers $code for the static file" >&2; exit 1; }
+code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$http_port/datasnap/rest/TServerMethods1/EchoString/abc")
+[ "$code" = 200 ] || { echo "the server answers $code to EchoString" >&2; exit 1; }
 
 # One session per wrk thread.
 cat > "$work/session.lua" <<'LUA'
