@@ -68,7 +68,7 @@ std::string unit_text(const fs::path& executable, const fs::path& working_folder
     t += "After=network-online.target\nWants=network-online.target\n\n";
     t += "[Service]\nType=simple\n";
     t += "ExecStart=" + quoted(executable) + " serve --dir " + quoted(working_folder) + "\n";
-    t += "WorkingDirectory=" + quoted(working_folder) + "\n";
+    t += "WorkingDirectory=" + working_folder.string() + "\n";  // taken verbatim, no quotes
     t += "Restart=on-failure\nRestartSec=5\nKillSignal=SIGTERM\nTimeoutStopSec=60\n\n";
     t += "[Install]\nWantedBy=multi-user.target\n";
     return t;
