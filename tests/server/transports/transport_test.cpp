@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -263,6 +265,44 @@ TEST_F(Transport, BasicAuthenticationWhenConfigured) {
     EXPECT_EQ(client.get(kBase + "EchoString/x", {{"Authorization", "Basic bW9iaWxlOnMzY3JldA=="}})
                   .status,
               200);  // mobile:s3cret
+}
+
+// Runs a shell command and returns its standard output.
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (auto n = std::fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST_F(Transport, TlsWhenACertificateIsConfigured) {
+    if (std::system("command -v openssl >/dev/null && command -v curl >/dev/null") != 0)
+        GTEST_SKIP() << "needs the openssl and curl commands";
+    const auto cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                           "-keyout " +
+                           key + " -out " + cert + " 2>/dev/null")
+                              .c_str()),
+              0);
+    ServerSettings settings;
+    settings.tls_certificate_file = cert;
+    settings.tls_private_key_file = key;
+    start(settings);
+    const auto url = "https://127.0.0.1:" + std::to_string(http()) + kBase + "EchoString/tls";
+    EXPECT_EQ(run("curl -sk " + url), R"({"result":["tls"]})");
+    // Plain HTTP on the TLS port gets no answer.
+    EXPECT_EQ(
+        run("curl -s -m 5 http://127.0.0.1:" + std::to_string(http()) + kBase + "EchoString/x"),
+        "");
+
+    ServerSettings broken;
+    broken.tls_certificate_file = (dir_ / "missing.pem").string();
+    RpcServer other(table_, *sessions_);
+    EXPECT_THROW(other.start(broken), std::runtime_error);
 }
 
 TEST_F(Transport, HealthFollowsTheDatabase) {
