@@ -54,6 +54,13 @@ std::string digits(Random& random, int count) {
     return text;
 }
 
+std::string join(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const auto& part : parts)
+        text += part;
+    return text;
+}
+
 }  // namespace gen
 
 RowCounts generate(db::Connection& connection, const GeneratorOptions& options) {

@@ -94,7 +94,7 @@ void make_catalogue(Context& ctx) {
         const double sale = std::round(cost * (1 + margin / 100.0) * 100.0) / 100.0;
         const std::string name =
             restaurant ? r.pick(dishes) + " " + std::to_string(i)
-                       : r.pick(nouns) + " " + r.pick(adjectives) + " " + std::to_string(i);
+                       : join({r.pick(nouns), " ", r.pick(adjectives), " ", std::to_string(i)});
         produto.row({code,
                      r.chance(60) ? V("REF-" + code) : null,
                      i % 10 == 3 ? V("ADC" + code) : null,
@@ -137,9 +137,9 @@ void make_catalogue(Context& ctx) {
         for (int stock = 1; stock <= 3; ++stock) {
             if (stock == 3 && !r.chance(30))
                 continue;
-            estoque.row(
-                {code, stock, r.chance(5) ? -r.between(1, 5) : r.between(0, 500),
-                 "A-" + std::to_string(r.between(1, 20)) + "-" + std::to_string(r.between(1, 9))});
+            estoque.row({code, stock, r.chance(5) ? -r.between(1, 5) : r.between(0, 500),
+                         join({"A-", std::to_string(r.between(1, 20)), "-",
+                               std::to_string(r.between(1, 9))})});
         }
         if (r.chance(20))
             barra.row({code, "200" + std::to_string(1000000000 + i)});

@@ -102,6 +102,11 @@ struct Context {
 
 std::string digits(Random& random, int count);
 
+// Concatenation whose parts are evaluated in order (the elements of a braced
+// list are), so that texts built from several draws are the same with every
+// compiler; `a() + b()` leaves the order of the draws to the compiler.
+std::string join(std::initializer_list<std::string> parts);
+
 // The parts, in the order generate() runs them.
 void make_reference_data(Context& ctx);
 void make_people(Context& ctx);

@@ -34,8 +34,8 @@ const std::vector<std::pair<std::string, std::string>> cities = {
     {"Belo Horizonte", "MG"}, {"Rio de Janeiro", "RJ"}, {"Goiânia", "GO"}, {"Florianópolis", "SC"}};
 
 std::string phone(Random& r, bool mobile) {
-    return "(" + std::to_string(r.between(11, 99)) + ") " + (mobile ? "9" : "3") + digits(r, 3) +
-           "-" + digits(r, 4);
+    return join({"(", std::to_string(r.between(11, 99)), ") ", mobile ? "9" : "3", digits(r, 3),
+                 "-", digits(r, 4)});
 }
 
 std::string email(const std::string& name, std::int64_t code) {
@@ -76,7 +76,7 @@ void make_people(Context& ctx) {
     auto add_operator = [&](const std::string& role, std::vector<int> modules, bool active,
                             bool mobile) {
         ++code;
-        const std::string name = role + " " + r.pick(first_names) + " " + r.pick(surnames);
+        const std::string name = join({role, " ", r.pick(first_names), " ", r.pick(surnames)});
         const bool supervisor = code == 1;
         const std::int64_t stock = code % 2 == 0 ? 2 : 1;
         operador.row({code, name, "demo" + std::to_string(code), supervisor ? "S" : "N",
@@ -135,9 +135,9 @@ void make_people(Context& ctx) {
     for (std::int64_t s = 1; s <= supplier_count; ++s) {
         const auto& city = r.pick(cities);
         fornecedor.row(
-            {s, r.pick(companies) + " " + r.pick(surnames) + " Fornecimentos", phone(r, false),
-             phone(r, true), r.pick(streets) + ", " + std::to_string(r.between(1, 3000)),
-             r.pick(districts), digits(r, 5) + "-" + digits(r, 3), city.first, city.second});
+            {s, join({r.pick(companies), " ", r.pick(surnames), " Fornecimentos"}), phone(r, false),
+             phone(r, true), join({r.pick(streets), ", ", std::to_string(r.between(1, 3000))}),
+             r.pick(districts), join({digits(r, 5), "-", digits(r, 3)}), city.first, city.second});
         contas.row({s, s, V(ctx.day(static_cast<int>(r.between(-10, 60)))), r.money(100, 20000)});
         ctx.suppliers.push_back(s);
     }
@@ -173,19 +173,19 @@ void make_people(Context& ctx) {
         const std::string first =
             walk_in ? "CONSUMIDOR" : (company ? r.pick(companies) : r.pick(first_names));
         const std::string last = walk_in ? "FINAL" : r.pick(surnames);
-        cliente.row(
-            {id, first, last,
-             walk_in || r.chance(30) ? null : V(first + " " + last.substr(0, 1) + "."),
-             company
-                 ? digits(r, 2) + "." + digits(r, 3) + "." + digits(r, 3) + "/0001-" + digits(r, 2)
-                 : digits(r, 3) + "." + digits(r, 3) + "." + digits(r, 3) + "-" + digits(r, 2),
-             company ? null : V(digits(r, 9)), phone(r, false),
-             r.chance(80) ? V(phone(r, true)) : null,
-             r.chance(85) ? V(email(first + last, id)) : null, "V",
-             company ? 2 : (r.chance(10) ? 3 : 1),
-             !walk_in && r.chance(10) ? V(r.between(1, 2)) : null,
-             !walk_in && r.chance(5) ? V(r.between(1, supplier_count)) : null, company ? "J" : "F",
-             V(ctx.day(-static_cast<int>(r.between(30, 2000))))});
+        cliente.row({id, first, last,
+                     walk_in || r.chance(30) ? null : V(first + " " + last.substr(0, 1) + "."),
+                     company ? join({digits(r, 2), ".", digits(r, 3), ".", digits(r, 3), "/0001-",
+                                     digits(r, 2)})
+                             : join({digits(r, 3), ".", digits(r, 3), ".", digits(r, 3), "-",
+                                     digits(r, 2)}),
+                     company ? null : V(digits(r, 9)), phone(r, false),
+                     r.chance(80) ? V(phone(r, true)) : null,
+                     r.chance(85) ? V(email(first + last, id)) : null, "V",
+                     company ? 2 : (r.chance(10) ? 3 : 1),
+                     !walk_in && r.chance(10) ? V(r.between(1, 2)) : null,
+                     !walk_in && r.chance(5) ? V(r.between(1, supplier_count)) : null,
+                     company ? "J" : "F", V(ctx.day(-static_cast<int>(r.between(30, 2000))))});
         const std::int64_t addresses = walk_in ? 1 : r.between(0, 3);
         for (std::int64_t a = 0; a < addresses; ++a) {
             const auto& city = r.pick(cities);
@@ -194,12 +194,12 @@ void make_people(Context& ctx) {
                 ctx.customer_address[static_cast<std::size_t>(id)] = address_nreg;
             endereco.row({address_nreg, id, a == 0 ? 1 : (a == 1 ? 2 : 3), r.pick(streets),
                           r.chance(90) ? V(std::to_string(r.between(1, 3000))) : null,
-                          r.pick(districts), digits(r, 5) + "-" + digits(r, 3), city.first,
+                          r.pick(districts), join({digits(r, 5), "-", digits(r, 3)}), city.first,
                           city.second, r.chance(30) ? V("Próximo à padaria") : null});
         }
         const std::int64_t contacts = walk_in ? 0 : r.between(0, 3);
         for (std::int64_t k = 0; k < contacts; ++k) {
-            const std::string name = r.pick(first_names) + " " + r.pick(surnames);
+            const std::string name = join({r.pick(first_names), " ", r.pick(surnames)});
             contato.row({++contact_nreg, id, name, phone(r, false),
                          r.chance(30) ? V(digits(r, 3)) : null,
                          r.chance(70) ? V(email(name, contact_nreg)) : null});
@@ -239,12 +239,14 @@ void make_people(Context& ctx) {
                             t == 1 ? "S" : "N", t == carrier_count ? "N" : "S"});
         for (int d = 0; d < 2; ++d) {
             ++vehicle;
-            const std::string plate = std::string(1, static_cast<char>('A' + r.between(0, 25))) +
-                                      static_cast<char>('A' + r.between(0, 25)) +
-                                      static_cast<char>('A' + r.between(0, 25)) + digits(r, 1) +
-                                      static_cast<char>('A' + r.between(0, 9)) + digits(r, 2);
+            const std::string plate =
+                join({std::string(1, static_cast<char>('A' + r.between(0, 25))),
+                      std::string(1, static_cast<char>('A' + r.between(0, 25))),
+                      std::string(1, static_cast<char>('A' + r.between(0, 25))), digits(r, 1),
+                      std::string(1, static_cast<char>('A' + r.between(0, 9))), digits(r, 2)});
             veiculo.row({vehicle, plate, vehicle % 7 == 0 ? 99 : r.between(1, 4), r.between(1, 4)});
-            motorista.row({vehicle, t, r.pick(first_names) + " " + r.pick(surnames), vehicle});
+            motorista.row(
+                {vehicle, t, join({r.pick(first_names), " ", r.pick(surnames)}), vehicle});
         }
         if (t < carrier_count)
             ctx.carriers.push_back(t);
