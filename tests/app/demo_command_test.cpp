@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
+
+namespace dero {
+namespace {
+
+using test::run_dero;
+
+TEST(DemoCommand, CreatesWhatIsMissingAndKeepsWhatExists) {
+    test::TempDir dir;
+    const auto folder = dir.path() / "demo";
+    auto first = run_dero({"demo", "--dir", folder.string(), "--scale", "20", "--port", "2500"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    for (const char* name : {"demo.db", "demo.db.sequences", "Zozuzuz32.dll", "Imagens/Produtos",
+                             "Imagens/Servicos", "Documentos"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+    const std::string config = dir.read("demo/Zozuzuz32.dll");
+    for (const char* line : {"[CONEXAO]", "SERVER=sqlite:demo.db", "USUARIO=demo", "PASS=demo",
+                             "PORTA_SINCRONISMO=2500"}) {
+        EXPECT_NE(config.find(line), std::string::npos) << line;
+    }
+
+    // A second run keeps the database and a configuration the administrator changed.
+    dir.write("demo/Zozuzuz32.dll", "[CONEXAO]\r\nSERVER=sqlite:other.db\r\n");
+    const auto size = std::filesystem::file_size(folder / "demo.db");
+    auto second = run_dero({"demo", "--dir", folder.string(), "--scale", "30"});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(second.out.find("exists, kept"), std::string::npos);
+    EXPECT_EQ(dir.read("demo/Zozuzuz32.dll"), "[CONEXAO]\r\nSERVER=sqlite:other.db\r\n");
+    EXPECT_EQ(std::filesystem::file_size(folder / "demo.db"), size);
+}
+
+TEST(DemoCommand, RefusesAScaleOutOfRange) {
+    test::TempDir dir;
+    auto result = run_dero({"demo", "--dir", (dir.path() / "demo").string(), "--scale", "0"});
+    EXPECT_NE(result.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo" / "demo.db"));
+}
+
+}  // namespace
+}  // namespace dero
