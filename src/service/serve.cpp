@@ -209,11 +209,9 @@ int serve(const std::filesystem::path& working_folder) {
         std::lock_guard lock(main_mutex);
         main_connection = std::move(connection);
     }
-    // The sessions connect with what the start-up ended up with (an
-    // interactive login may have changed it). No session has started yet:
-    // the workers only read the context once a client calls.
-    const_cast<server::session::ModuleContext&>(sessions.context()).connect_params =
-        params_of(cs, working_folder);
+    // Sessions connect with what the start-up ended up with (an interactive
+    // login may have changed it).
+    sessions.set_connect_params(params_of(cs, working_folder));
 
     std::cout << "dero-mobile: serving HTTP on " << options.transport.bind_address << ":"
               << server.http_port() << " and TCP on " << options.transport.bind_address << ":"

@@ -17,11 +17,11 @@ log::LogFile& require_log(const ModuleContext& context) {
 
 }  // namespace
 
-ServerModule::ServerModule(const ModuleContext& context)
+ServerModule::ServerModule(const ModuleContext& context, const db::ConnectParams& params)
     : context_(context), log_(require_log(context), log::kModuleSeparator) {
     log_("ServerMethods - Criando FDPrincipal");
     try {
-        connection_ = context.open_connection(context.connect_params);
+        connection_ = context.open_connection(params);
         connection_->disconnect();
         connection_->connect();
         log_("ServerMethods - FDPrincipal conectado");
@@ -37,8 +37,7 @@ ServerModule::ServerModule(const ModuleContext& context)
                 throw db::DatabaseError("no database driver for this connect string");
             }
         };
-        connection_ =
-            std::make_unique<db::Connection>(std::make_shared<NoDriver>(), context.connect_params);
+        connection_ = std::make_unique<db::Connection>(std::make_shared<NoDriver>(), params);
     }
 }
 

@@ -43,7 +43,10 @@ class ServerModule {
   public:
     // Opens the connection and logs it. A failed connect is logged and the
     // module is still created; the next statement connects again.
-    explicit ServerModule(const ModuleContext& context);
+    explicit ServerModule(const ModuleContext& context)
+        : ServerModule(context, context.connect_params) {}
+    // With connection parameters other than the context's.
+    ServerModule(const ModuleContext& context, const db::ConnectParams& params);
     ~ServerModule();
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;

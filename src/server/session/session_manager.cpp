@@ -126,7 +126,12 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
     asio::post(session->strand_, [this, session, work = std::move(work)] {
         try {
             if (!session->module_) {
-                session->module_ = std::make_unique<ServerModule>(context_);
+                db::ConnectParams params;
+                {
+                    std::lock_guard lock(mutex_);
+                    params = context_.connect_params;
+                }
+                session->module_ = std::make_unique<ServerModule>(context_, params);
                 modules_alive_.fetch_add(1);
             }
             work(*session->module_);
@@ -140,6 +145,11 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
             idle_.notify_all();
         }
     });
+}
+
+void SessionManager::set_connect_params(db::ConnectParams params) {
+    std::lock_guard lock(mutex_);
+    context_.connect_params = std::move(params);
 }
 
 void SessionManager::post(std::function<void()> work) {

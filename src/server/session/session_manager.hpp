@@ -77,6 +77,10 @@ class SessionManager {
     // the session's module. `work` must not throw.
     void run(const std::shared_ptr<Session>& session, std::function<void(ServerModule&)> work);
 
+    // The parameters that modules created from now on connect with (the
+    // start-up's login may change them while the transports already run).
+    void set_connect_params(db::ConnectParams params);
+
     // Runs blocking work that belongs to no session on the worker pool.
     void post(std::function<void()> work);
 
