@@ -30,7 +30,8 @@ std::string quote(std::string_view text) {
     std::string out;
     write_json_string(out, text.substr(0, kMax));
     if (text.size() > kMax) {
-        out.insert(out.size() - 1, "...");
+        out.pop_back();
+        out.append("...\"");
     }
     return out;
 }
@@ -322,7 +323,8 @@ void EnvelopeReader::scalar(std::uint8_t kind, std::string_view text) {
                     check_type(f, text);
                     break;
                 case Member::Id:
-                    f.id = integer("id", kind == kNumber ? text : std::string_view());
+                    f.id = integer("\"id\" must be an integer",
+                                   kind == kNumber ? text : std::string_view());
                     if (!ids_.try_emplace(
                                  f.id,
                                  Entry{f.cls, static_cast<std::uint32_t>(positions_store_.size()),
@@ -335,7 +337,8 @@ void EnvelopeReader::scalar(std::uint8_t kind, std::string_view text) {
                                             positions_.end());
                     break;
                 case Member::Ref:
-                    f.ref = integer("ref", kind == kNumber ? text : std::string_view());
+                    f.ref = integer("\"ref\" must be an integer",
+                                    kind == kNumber ? text : std::string_view());
                     break;
                 case Member::Fields:
                     fail(ReadError::Kind::Conversion, "\"fields\" must be an object");
@@ -383,11 +386,11 @@ void EnvelopeReader::check_type(const Frame& frame, std::string_view type_name) 
          "type " + quote(type_name) + " where " + quote(frame.cls->type_name) + " is expected");
 }
 
-std::int64_t EnvelopeReader::integer(std::string_view member, std::string_view text) {
+std::int64_t EnvelopeReader::integer(const char* message, std::string_view text) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        fail(ReadError::Kind::Conversion, "\"" + std::string(member) + "\" must be an integer");
+        fail(ReadError::Kind::Conversion, message);
     }
     return value;
 }
@@ -528,7 +531,9 @@ std::string EnvelopeReader::path() const {
                 break;
             case FrameKind::Array:
                 if (f.count != 0) {
-                    out += '[' + std::to_string(f.count - 1) + ']';
+                    out += '[';
+                    out += std::to_string(f.count - 1);
+                    out += ']';
                 }
                 break;
         }

@@ -83,7 +83,7 @@ class EnvelopeReader {
     void replay(const Recording& recording);
     void member_done();
     void check_type(const Frame& frame, std::string_view type_name);
-    std::int64_t integer(std::string_view member, std::string_view text);
+    std::int64_t integer(const char* message, std::string_view text);
     void copy_reference(Frame& frame);
     const void* resolve(const Entry& entry) const;
     [[noreturn]] void fail(ReadError::Kind kind, std::string message) const;
