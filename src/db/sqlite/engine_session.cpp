@@ -305,7 +305,10 @@ std::optional<std::vector<CatalogColumn>> EngineSession::columns(std::string_vie
     auto schema = database_->schema();
     if (auto it = schema->objects.find(name); it != schema->objects.end())
         return it->second;
-    // Another connection or process may have created it since the last read.
+    // Another connection or process may have created it since the last read
+    // (DUAL, asked for by every statement that uses it, is rarely a table).
+    if (name == "DUAL")
+        return std::nullopt;
     auto fresh = load_schema(db_.get());
     database_->set_schema(fresh);
     if (auto it = fresh->objects.find(name); it != fresh->objects.end())
