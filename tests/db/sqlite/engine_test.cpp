@@ -1,6 +1,7 @@
 #include "db/sqlite/engine.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -157,6 +158,34 @@ TEST_F(EngineTest, ABusyDatabaseIsReportedAfterTheBoundedWait) {
 
     holder->commit();
     EXPECT_EQ(waiter->execute("INSERT INTO T VALUES (2)"), 1);
+}
+
+TEST_F(EngineTest, ATransactionSqliteEndedOnItsOwnIsNotContinuedOrCommitted) {
+    auto c = connect();
+    c->execute("CREATE TABLE T (A NUMBER)");
+    {
+        // A trigger that ends the whole transaction, as SQLite does itself
+        // on some failures (disk full, I/O errors).
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "engine.db").c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw,
+                               "CREATE TRIGGER T_ABORT BEFORE INSERT ON T WHEN NEW.A = 99 "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'aborted'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    c->begin();
+    c->execute("INSERT INTO T VALUES (1)");
+    EXPECT_THROW(c->execute("INSERT INTO T VALUES (99)"), DatabaseError);
+    // Going on would commit statement by statement what the caller believes
+    // is still one transaction; committing would report lost rows as saved.
+    EXPECT_THROW(c->execute("INSERT INTO T VALUES (2)"), DatabaseError);
+    EXPECT_THROW(c->commit(), DatabaseError);
+    EXPECT_FALSE(c->in_transaction());
+    EXPECT_EQ(integer(*c, "SELECT COUNT(*) FROM T"), 0);
+    c->execute("INSERT INTO T VALUES (3)");
+    EXPECT_EQ(integer(*c, "SELECT COUNT(*) FROM T"), 1);
 }
 
 TEST_F(EngineTest, SysdateIsFixedForOneStatementAndTakenFromTheClock) {
