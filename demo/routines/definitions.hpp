@@ -22,7 +22,11 @@ inline db::sqlite::FunctionDefinition function(
     std::string name, std::vector<std::string> parameters, db::Type result,
     std::function<db::Value(db::Session&, const std::vector<db::Value>&)> body,
     std::vector<db::Type> parameter_types = {}) {
+    // Every function of the suite here reads tables the calling statement
+    // does not change, or nothing at all: the same arguments give the same
+    // result throughout a statement.
     db::sqlite::FunctionDefinition definition;
+    definition.deterministic = true;
     definition.signature.name = std::move(name);
     definition.signature.parameters = std::move(parameters);
     definition.signature.result = result;
