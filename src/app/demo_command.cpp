@@ -13,6 +13,7 @@
 #include "demo/database.hpp"
 #include "demo/fixture.hpp"
 #include "demo/routines/register.hpp"
+#include "service/serve.hpp"
 
 namespace dero::app {
 
@@ -23,6 +24,7 @@ struct DemoOptions {
     std::int64_t scale = 200;
     int port = 211;
     std::uint64_t seed = 20261212;
+    bool no_serve = false;
 };
 
 // Scales from which creating the database takes long enough to show progress.
@@ -101,10 +103,14 @@ void run(const DemoOptions& options) {
         std::cout << "Configuration: " << configuration.string() << " (created, port "
                   << options.port << ")\n";
     }
+    if (options.no_serve)
+        return;
+    // The engine's sessions find the suite's routines in the process registry.
     demo::register_routines();
-    std::cout << "The server is not part of this build yet; the demo folder is ready for "
-                 "`dero-mobile serve --dir "
-              << folder.string() << "`.\n";
+    std::cout << "Serving " << folder.string() << " (stop with Ctrl+C)" << std::endl;
+    const int status = service::serve(folder / "");
+    if (status != 0)
+        throw CLI::RuntimeError(status);
 }
 
 }  // namespace
@@ -124,9 +130,13 @@ void add_demo_command(CLI::App& app) {
         ->capture_default_str()
         ->check(CLI::Range(1, 65535));
     demo->add_option("--seed", options->seed, "Seed of the data generator")->capture_default_str();
+    demo->add_flag("--no-serve", options->no_serve,
+                   "Only create what is missing; do not start the server");
     demo->callback([options] {
         try {
             run(*options);
+        } catch (const CLI::RuntimeError&) {
+            throw;
         } catch (const std::exception& e) {
             std::cerr << "dero-mobile demo: " << e.what() << "\n";
             throw CLI::RuntimeError(1);

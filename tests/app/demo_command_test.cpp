@@ -14,7 +14,8 @@ using test::run_dero;
 TEST(DemoCommand, CreatesWhatIsMissingAndKeepsWhatExists) {
     test::TempDir dir;
     const auto folder = dir.path() / "demo";
-    auto first = run_dero({"demo", "--dir", folder.string(), "--scale", "20", "--port", "2500"});
+    auto first = run_dero(
+        {"demo", "--no-serve", "--dir", folder.string(), "--scale", "20", "--port", "2500"});
     ASSERT_EQ(first.exit_code, 0) << first.err;
     for (const char* name : {"demo.db", "demo.db.sequences", "Zozuzuz32.dll", "Imagens/Produtos",
                              "Imagens/Servicos", "Documentos"}) {
@@ -29,7 +30,7 @@ TEST(DemoCommand, CreatesWhatIsMissingAndKeepsWhatExists) {
     // A second run keeps the database and a configuration the administrator changed.
     dir.write("demo/Zozuzuz32.dll", "[CONEXAO]\r\nSERVER=sqlite:other.db\r\n");
     const auto size = std::filesystem::file_size(folder / "demo.db");
-    auto second = run_dero({"demo", "--dir", folder.string(), "--scale", "30"});
+    auto second = run_dero({"demo", "--no-serve", "--dir", folder.string(), "--scale", "30"});
     ASSERT_EQ(second.exit_code, 0) << second.err;
     EXPECT_NE(second.out.find("exists, kept"), std::string::npos);
     EXPECT_EQ(dir.read("demo/Zozuzuz32.dll"), "[CONEXAO]\r\nSERVER=sqlite:other.db\r\n");
@@ -38,7 +39,8 @@ TEST(DemoCommand, CreatesWhatIsMissingAndKeepsWhatExists) {
 
 TEST(DemoCommand, RefusesAScaleOutOfRange) {
     test::TempDir dir;
-    auto result = run_dero({"demo", "--dir", (dir.path() / "demo").string(), "--scale", "0"});
+    auto result =
+        run_dero({"demo", "--no-serve", "--dir", (dir.path() / "demo").string(), "--scale", "0"});
     EXPECT_NE(result.exit_code, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo" / "demo.db"));
 }
