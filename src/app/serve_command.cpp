@@ -2,6 +2,7 @@
 
 #include "app/commands.hpp"
 #include "app/working_folder_option.hpp"
+#include "demo/routines/register.hpp"
 #include "service/serve.hpp"
 
 namespace dero::app {
@@ -14,6 +15,9 @@ void add_serve_command(CLI::App& app) {
     auto folder = std::make_shared<WorkingFolderOption>();
     folder->add_to(*serve);
     serve->callback([folder] {
+        // The embedded engine finds the suite's stored routines in the process
+        // registry; Oracle has its own and never looks there.
+        demo::register_routines();
         const int status = service::serve(folder->folder());
         if (status != 0)
             throw CLI::RuntimeError(status);
