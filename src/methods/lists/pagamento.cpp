@@ -1,5 +1,5 @@
 // GetListaPagamento: the payment forms and types the operator may offer, the
-// customer-specific ones (of the operator's customers and the walk-in
+// per-customer ones (of the operator's customers and the walk-in
 // customer) and the general ones, limited to the operator's default company
 // and to forms that have not expired.
 

@@ -45,7 +45,7 @@ class SalesReference : public ListDatabase {
                 "INSERT INTO FORMAS_DE_PAGAMENTO_TIPO VALUES (1, 3)",
                 "INSERT INTO FORMAS_DE_PAGAMENTO_TIPO VALUES (2, 1)",
                 "INSERT INTO FORMAS_DE_PAGAMENTO_TIPO VALUES (3, 2)",
-                // Customer-specific: the operator's customer, the walk-in
+                // Per-customer forms: the operator's customer, the walk-in
                 // customer and a customer of nobody.
                 "INSERT INTO CLIENTE_FORMA_PAGTO_RECUSADO VALUES (900001, 3, 'S')",
                 "INSERT INTO TIPO_PAGTO_CLIENTE VALUES (900001, 3, 2)",
