@@ -1,6 +1,7 @@
 #include "service/method_handlers.hpp"
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/orders/bind_orders.hpp"
 #include "methods/shared/small_routines.hpp"
 
 namespace dero::service {
@@ -8,6 +9,7 @@ namespace dero::service {
 void bind_all_methods(server::rpc::MethodTable &table) {
   methods::shared::bind_small_routines(table);
   methods::lists::bind_master_data_lists(table);
+  methods::orders::bind_order_methods(table);
 }
 
 } // namespace dero::service

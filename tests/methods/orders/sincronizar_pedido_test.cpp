@@ -1,0 +1,367 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <thread>
+
+#include "db/error.hpp"
+#include "methods/orders/order_fixture.hpp"
+#include "methods/orders/sincronizar_pedido.hpp"
+#include "server/rpc/call_error.hpp"
+
+namespace dero::methods::orders::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kDashes = "----------------------------";
+
+class SincronizarPedidoTest : public OrderDatabase {
+  protected:
+    struct Outcome {
+        bool result;
+        std::int64_t codigo;
+    };
+
+    Outcome upload(const std::vector<Document>& documents, std::int64_t codigo = -1) {
+        return upload_json(order_json(documents), codigo);
+    }
+
+    Outcome upload_json(const std::string& text, std::int64_t codigo = -1) {
+        const auto json = boost::json::parse(text);
+        const bool result = SincronizarPedido(module(), json, codigo);
+        return {result, codigo};
+    }
+
+    std::int64_t documents_of_customer() {
+        std::int64_t n = 0;
+        for (const char* table : {"COTACAO", "ORCAMENTO", "VENDAS_BALCAO", "COTACAO_NEW"})
+            n += count(std::string(table) + " WHERE CD_CLIENTE = 900001");
+        return n;
+    }
+
+    static Document quotation() {
+        Document d;
+        d.itens = {item("T-1", "2", "10"), item("T-2", "1", "5.5")};
+        d.servicos = {service_line("9001", "1", "50")};
+        return d;
+    }
+};
+
+TEST_F(SincronizarPedidoTest, NewQuotationRunsTheWholeChainAndCommits) {
+    Document d = quotation();
+    d.obs = "entregar cedo";
+    d.total = "75.50";
+    d.dinamico1 = "D1";
+    d.nr_documento_financeiro = "NF-7";
+    const auto out = upload({d});
+
+    ASSERT_TRUE(out.result);
+    EXPECT_THAT(call_names(),
+                ElementsAre("P_GERA_PEDIDO", "P_GERA_ITENS_PEDIDO", "P_GERA_ITENS_PEDIDO",
+                            "P_GERA_ITENS_SERVICO", "P_ATUALIZA_GRADE_ACRESCIMO",
+                            "P_CALCULA_IMPOSTO", "P_CALCULA_IMPOSTO", "P_GERA_VENCIMENTO"));
+    const auto number = out.codigo;
+    ASSERT_GT(number, 0);
+    const std::string code = std::to_string(number);
+
+    const auto header = calls_of("P_GERA_PEDIDO").at(0).values;
+    EXPECT_EQ(header.at(0), db::Value("C"));
+    EXPECT_EQ(header.at(1), db::Value("900001"));
+    EXPECT_EQ(header.at(2), db::Value("Cotação realizada pelo QUIRA Mobile - entregar cedo"));
+    EXPECT_EQ(header.at(3), db::Value("901"));  // the operator's company
+    EXPECT_EQ(header.at(4), db::Value(75.5));
+    EXPECT_EQ(header.at(15), db::Value("0"));
+    EXPECT_EQ(header.at(16), db::Value("R"));
+    EXPECT_EQ(header.at(17), db::Value("901"));
+    EXPECT_EQ(header.at(20), db::Value("D1"));
+    EXPECT_EQ(header.at(24), db::Value("901"));
+    EXPECT_EQ(header.at(28), db::Value("NF-7"));
+    EXPECT_TRUE(header.at(13).is_null());
+    EXPECT_TRUE(header.at(23).is_null());
+
+    const auto second = calls_of("P_GERA_ITENS_PEDIDO").at(1).values;
+    EXPECT_EQ(second.at(1), db::Value(code));
+    EXPECT_EQ(second.at(2), db::Value("T-2"));
+    EXPECT_EQ(second.at(4), db::Value("5.5"));  // prices travel as the text received
+    EXPECT_EQ(second.at(10), db::Value("M"));
+    const auto taxes = calls_of("P_CALCULA_IMPOSTO");
+    EXPECT_EQ(taxes.at(0).values.at(0), db::Value("COTACAO-P"));
+    EXPECT_EQ(taxes.at(1).values.at(0), db::Value("COTACAO-S"));
+    EXPECT_EQ(taxes.at(1).values.at(3), db::Value("901"));
+    EXPECT_EQ(calls_of("P_ATUALIZA_GRADE_ACRESCIMO").at(0).values.at(2), db::Value("COTACAO"));
+    const auto due = calls_of("P_GERA_VENCIMENTO").at(0).values;
+    EXPECT_EQ(due.at(0), db::Value(2));
+    EXPECT_EQ(due.at(7), db::Value("C"));
+
+    // Committed, with the totals recomputed from the lines: 20 + 5.50 + 50.
+    const db::Binds cod{{"C", db::Value(number)}};
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT VL_TOTAL_LIQUIDO FROM COTACAO WHERE CD_COTACAO = :C", cod).as_number(),
+        75.5);
+    EXPECT_EQ(count("PECAS_COTACAO WHERE CD_COTACAO = :C", cod), 2);
+    EXPECT_EQ(count("SERVICOS_COTACAO WHERE CD_COTACAO = :C", cod), 1);
+    EXPECT_EQ(count("VENCIMENTO_PEDIDO WHERE TIPO_PEDIDO = 'C' AND CODIGO = :C", cod), 1);
+    EXPECT_THAT(log_lines(), ElementsAre("Criando variáveis para receber pedido do mobile...",
+                                         "Gerando Cotação: " + code,
+                                         "Cotação: " + code + " gerada com sucesso !",
+                                         "Processo Finalizado.", kDashes));
+}
+
+TEST_F(SincronizarPedidoTest, CounterSaleHasOneTaxRunAndItsOwnHeader) {
+    Document d;
+    d.tipo = "V";
+    d.itens = {item("T-1", "3", "10")};
+    const auto out = upload({d});
+
+    ASSERT_TRUE(out.result);
+    EXPECT_THAT(call_names(),
+                ElementsAre("P_GERA_PEDIDO", "P_GERA_ITENS_PEDIDO", "P_ATUALIZA_GRADE_ACRESCIMO",
+                            "P_CALCULA_IMPOSTO", "P_GERA_VENCIMENTO"));
+    EXPECT_EQ(calls_of("P_CALCULA_IMPOSTO").at(0).values.at(0), db::Value("VENDAS BALCAO"));
+    EXPECT_EQ(calls_of("P_ATUALIZA_GRADE_ACRESCIMO").at(0).values.at(2), db::Value("VENDA_BALCAO"));
+    EXPECT_EQ(calls_of("P_GERA_VENCIMENTO").at(0).values.at(7), db::Value("V"));
+    EXPECT_DOUBLE_EQ(scalar("SELECT VL_TOTAL_LIQUIDO FROM VENDAS_BALCAO WHERE NR_VENDA = :N",
+                            {{"N", db::Value(out.codigo)}})
+                         .as_number(),
+                     30.0);
+    EXPECT_EQ(log_lines().at(1), "Gerando Venda Balcão: " + std::to_string(out.codigo));
+}
+
+TEST_F(SincronizarPedidoTest, TotalSentByTheHandheldIsReadWithItsDecimalPoint) {
+    struct Case {
+        const char* total;
+        std::optional<db::Value> position4;  // nullopt: the upload fails
+    };
+    const Case cases[] = {
+        {"1234.50", db::Value(1234.5)}, {"", db::Value(0)},    {"7", db::Value(7.0)},
+        {"1.234,50", std::nullopt},     {"12a", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto before = calls_of("P_GERA_PEDIDO").size();
+        const auto documents = documents_of_customer();
+        Document d = quotation();
+        d.total = c.total;
+        const auto out = upload({d}, -1);
+        if (c.position4) {
+            EXPECT_TRUE(out.result) << c.total;
+            EXPECT_EQ(calls_of("P_GERA_PEDIDO").at(before).values.at(4), *c.position4) << c.total;
+        } else {
+            EXPECT_FALSE(out.result) << c.total;
+            EXPECT_EQ(calls_of("P_GERA_PEDIDO").size(), before) << c.total;
+            EXPECT_EQ(out.codigo, -1);
+            EXPECT_EQ(documents_of_customer(), documents) << c.total;
+            EXPECT_THAT(log_lines().back(), kDashes);
+            EXPECT_THAT(log_lines().at(log_lines().size() - 2),
+                        HasSubstr(std::string("Erro: '") + c.total + "'"));
+        }
+    }
+}
+
+TEST_F(SincronizarPedidoTest, UpdateOfABudgetReplacesItsLines) {
+    Document d = quotation();
+    d.tipo = "O";
+    const auto created = upload({d});
+    ASSERT_TRUE(created.result);
+    const std::string code = std::to_string(created.codigo);
+
+    Document update;
+    update.tipo = "O";
+    update.codigo_gestao = code;
+    update.forma = "1";
+    update.tipo_pagto = "1";
+    update.itens = {item("T-2", "4", "5")};
+    const auto before = calls().size();
+    const auto out = upload({update}, 5);
+
+    ASSERT_TRUE(out.result);
+    EXPECT_EQ(out.codigo, created.codigo);
+    std::vector<std::string> names;
+    for (auto i = before; i < calls().size(); ++i)
+        names.push_back(calls()[i].name);
+    EXPECT_THAT(names, ElementsAre("P_EXCLUI_ITENS_PEDIDO", "P_GERA_ITENS_PEDIDO",
+                                   "P_ATUALIZA_GRADE_ACRESCIMO", "P_CALCULA_IMPOSTO",
+                                   "P_CALCULA_IMPOSTO", "P_GERA_VENCIMENTO"));
+    const auto removal = calls_of("P_EXCLUI_ITENS_PEDIDO").at(0).values;
+    EXPECT_EQ(removal.at(0), db::Value("O"));
+    EXPECT_EQ(removal.at(1), db::Value(code));
+    EXPECT_EQ(removal.at(2), db::Value(0));
+
+    const db::Binds cod{{"C", db::Value(created.codigo)}};
+    EXPECT_EQ(count("PECAS_ORCAMENTO WHERE CD_ORCAMENTO = :C", cod), 1);
+    EXPECT_EQ(count("SERVICOS_ORCAMENTO WHERE CD_ORCAMENTO = :C", cod), 0);
+    EXPECT_EQ(scalar("SELECT CD_FORMA_PAGTO FROM ORCAMENTO WHERE CD_ORCAMENTO = :C", cod),
+              db::Value(1));
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT VL_TOTAL_LIQUIDO FROM ORCAMENTO WHERE CD_ORCAMENTO = :C", cod).as_number(),
+        20.0);
+    const auto lines = log_lines();
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 5, lines.end()),
+                ElementsAre("Atualizando Orçamento: " + code,
+                            "Atualizando forma e tipo de pagamento do orçamento: " + code,
+                            "Orçamento: " + code + " gerada com sucesso !", "Processo Finalizado.",
+                            kDashes));
+}
+
+TEST_F(SincronizarPedidoTest, QuotationTurnedIntoAnOrderGetsItsStatusNoticeAndClosing) {
+    const auto created = upload({quotation()});
+    ASSERT_TRUE(created.result);
+    const std::string code = std::to_string(created.codigo);
+
+    Document order = quotation();
+    order.codigo_gestao = code;
+    order.status = "E";
+    order.encerrar = "S";
+    const auto before = calls().size();
+    ASSERT_TRUE(upload({order}).result);
+
+    const auto all = calls();
+    EXPECT_EQ(all.at(before).name, "P_ENVIA_MENSAGEM_AVISO_MOBILE");
+    EXPECT_EQ(all.at(before).values.at(2),
+              db::Value("A PROPOSTA número " + code +
+                        " se tornou um PEDIDO e foi enviado via QUIRA Mobile"));
+    EXPECT_EQ(all.at(before).values.at(4), db::Value("CD_OPERADOR_MOBILE_AVISO"));
+    EXPECT_EQ(all.at(all.size() - 2).name, "P_GERA_VENCIMENTO");
+    EXPECT_EQ(all.back().name, "P_ENCERRA_PEDIDO");
+
+    const db::Binds cod{{"C", db::Value(created.codigo)}};
+    EXPECT_EQ(scalar("SELECT CD_STATUS FROM COTACAO WHERE CD_COTACAO = :C", cod), db::Value(2));
+    EXPECT_EQ(scalar("SELECT AOENCERRAMENTO FROM COTACAO WHERE CD_COTACAO = :C", cod),
+              db::Value("S"));
+    EXPECT_EQ(count("MENSAGEM_AVISO_MOBILE WHERE CHAVE = :K", {{"K", db::Value(code)}}), 1);
+    EXPECT_THAT(log_lines(), ::testing::Contains("Atualizando status da cotação: " + code));
+
+    // A new document made effective on the handheld is created as such.
+    Document effective = quotation();
+    effective.status = "E";
+    ASSERT_TRUE(upload({effective}).result);
+    EXPECT_EQ(calls_of("P_GERA_PEDIDO").back().values.at(16), db::Value("M"));
+    // Closing asks for both flags.
+    EXPECT_EQ(calls_of("P_ENCERRA_PEDIDO").size(), 1u);
+}
+
+TEST_F(SincronizarPedidoTest, ContractZeroIsPassedAsNull) {
+    Document d;
+    d.itens = {item("T-1", "1", "10", "55", "C"), item("T-2", "1", "10", "0", "P")};
+    d.servicos = {service_line("9001", "1", "50", "0", "C")};
+    ASSERT_TRUE(upload({d}).result);
+
+    const auto lines = calls_of("P_GERA_ITENS_PEDIDO");
+    EXPECT_EQ(lines.at(0).values.at(11), db::Value("55"));
+    EXPECT_TRUE(lines.at(1).values.at(11).is_null());
+    EXPECT_EQ(lines.at(1).values.at(15), db::Value("P"));
+    const auto service = calls_of("P_GERA_ITENS_SERVICO").at(0).values;
+    EXPECT_TRUE(service.at(5).is_null());
+    EXPECT_EQ(service.at(7), db::Value("C"));
+}
+
+TEST_F(SincronizarPedidoTest, LineRefusedByThePackageIsLoggedAndTheRestCommitted) {
+    Document d;
+    d.itens = {item("T-OFF"), item("T-1")};
+    d.servicos = {service_line("777")};
+    const auto out = upload({d});
+
+    ASSERT_TRUE(out.result);
+    EXPECT_EQ(count("PECAS_COTACAO WHERE CD_COTACAO = :C", {{"C", db::Value(out.codigo)}}), 1);
+    EXPECT_THAT(log_lines(), ::testing::IsSupersetOf(
+                                 {"Erro ao inserir produto : T-OFF - Produto T-OFF inativo",
+                                  "Erro ao inserir serviço : 777 - Serviço 777 não encontrado"}));
+}
+
+TEST_F(SincronizarPedidoTest, DocumentRefusedByThePackageUndoesTheWholeCall) {
+    Document good = quotation();
+    Document refused = quotation();
+    refused.cliente = "123456789";
+    const auto out = upload({good, refused}, 42);
+
+    // Nothing is kept and the handheld is told so (see the report: not True).
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(documents_of_customer(), 0);
+    EXPECT_THAT(call_names(), ::testing::Contains("P_GERA_PEDIDO").Times(2));
+    EXPECT_EQ(call_names().back(), "P_GERA_PEDIDO");  // nothing after the refusal
+    const auto lines = log_lines();
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+                ElementsAre("Erro ao gerar Cotação: Cliente 123456789 não encontrado",
+                            "Processo Finalizado.", kDashes));
+}
+
+TEST_F(SincronizarPedidoTest, DocumentNumberOutsideTheIntegerRangeFailsTheCall) {
+    set_next_value("SEQ_COTACAO", 2147483648);
+    const auto out = upload({quotation()}, 9);
+
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(out.codigo, 9);
+    EXPECT_EQ(documents_of_customer(), 0);
+    const auto lines = log_lines();
+    EXPECT_EQ(lines.at(lines.size() - 2), "Erro: '2147483648' is not a valid integer value");
+}
+
+TEST_F(SincronizarPedidoTest, DatabaseErrorInTheMiddleLeavesNoRow) {
+    int calls_seen = 0;
+    before("P_CALCULA_IMPOSTO", [&](std::vector<db::Value>&) {
+        if (++calls_seen == 3)  // the second document's product taxes
+            throw db::DatabaseError("ORA-00060: deadlock detected while waiting for resource", 60);
+    });
+    const auto out = upload({quotation(), quotation()}, -1);
+
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(documents_of_customer(), 0);
+    EXPECT_EQ(count("PECAS_COTACAO P WHERE P.CD_PRODUTO = 'T-1'"), 0);
+    EXPECT_GT(out.codigo, 0);  // the first document's number, as documented
+    const auto lines = log_lines();
+    EXPECT_THAT(
+        std::vector<std::string>(lines.end() - 2, lines.end()),
+        ElementsAre("Erro: ORA-00060: deadlock detected while waiting for resource", kDashes));
+    // The session goes on working.
+    EXPECT_TRUE(upload({quotation()}).result);
+}
+
+TEST_F(SincronizarPedidoTest, UnreadableJsonAbortsAfterItsLogLine) {
+    const char* bad[] = {
+        R"({"type":"utPedido.TListaPedidoX","id":1,"fields":{}})",
+        R"({"type":"utCliente.TListaCliente","id":1,"fields":{"FListaCliente":null}})",
+        R"([1,2])",
+    };
+    for (const char* text : bad) {
+        EXPECT_THROW(upload_json(text), server::rpc::CallError) << text;
+        EXPECT_THAT(log_lines().back(), HasSubstr("SincronizarPedido - Erro:")) << text;
+        EXPECT_THAT(log_lines().back(), ::testing::Not(HasSubstr("Erro: ")))
+            << "no blank after the colon: " << log_lines().back();
+    }
+    EXPECT_FALSE(module().connection().in_transaction());
+
+    // JSON null: False, no transaction, no other line.
+    const auto before = log_lines().size();
+    EXPECT_FALSE(upload_json("null", 3).result);
+    EXPECT_EQ(log_lines().size(), before + 1);
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(SincronizarPedidoTest, TwoHandheldsUploadingTogetherBothSucceed) {
+    auto first = new_module();
+    auto second = new_module();
+    std::vector<std::int64_t> numbers(2, 0);
+    std::vector<bool> results(2, false);
+    auto run = [&](server::session::ServerModule& m, std::size_t i) {
+        for (int round = 0; round < 3; ++round) {
+            std::int64_t codigo = 0;
+            const auto json = boost::json::parse(order_json({quotation()}));
+            results[i] = SincronizarPedido(m, json, codigo);
+            numbers[i] = codigo;
+            if (!results[i])
+                return;
+        }
+    };
+    std::thread a(run, std::ref(*first), 0);
+    std::thread b(run, std::ref(*second), 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(results[1]);
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(count("COTACAO WHERE CD_CLIENTE = 900001"), 6);
+}
+
+}  // namespace
+}  // namespace dero::methods::orders::test
