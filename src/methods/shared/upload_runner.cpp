@@ -18,6 +18,28 @@ void roll_back(server::session::ServerModule& module) {
     }
 }
 
+// A database that another session holds for writing answers "busy" once its
+// own wait (the engine's busy timeout) is over; the transaction is asked for
+// again a bounded number of times before the upload gives up.
+constexpr int kBeginAttempts = 3;
+
+bool is_busy(const db::DatabaseError& e) {
+    const int primary = e.code() & 0xff;
+    return primary == 5 || primary == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+void begin_transaction(server::session::ServerModule& module) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            module.connection().begin();
+            return;
+        } catch (const db::DatabaseError& e) {
+            if (attempt == kBeginAttempts || !is_busy(e))
+                throw;
+        }
+    }
+}
+
 }  // namespace
 
 bool run_upload_steps(server::session::ServerModule& module, std::string_view method,
@@ -35,7 +57,7 @@ bool run_upload_steps(server::session::ServerModule& module, std::string_view me
         return false;
 
     try {
-        module.connection().begin();
+        begin_transaction(module);
         UploadEnd end = body();
         if (end.commit) {
             module.connection().commit();

@@ -338,29 +338,31 @@ TEST_F(SincronizarPedidoTest, UnreadableJsonAbortsAfterItsLogLine) {
     EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(SincronizarPedidoTest, TwoHandheldsUploadingTogetherBothSucceed) {
-    auto first = new_module();
-    auto second = new_module();
-    std::vector<std::int64_t> numbers(2, 0);
-    std::vector<bool> results(2, false);
-    auto run = [&](server::session::ServerModule& m, std::size_t i) {
-        for (int round = 0; round < 3; ++round) {
-            std::int64_t codigo = 0;
-            const auto json = boost::json::parse(order_json({quotation()}));
-            results[i] = SincronizarPedido(m, json, codigo);
-            numbers[i] = codigo;
-            if (!results[i])
-                return;
-        }
-    };
-    std::thread a(run, std::ref(*first), 0);
-    std::thread b(run, std::ref(*second), 1);
-    a.join();
-    b.join();
-    EXPECT_TRUE(results[0]);
-    EXPECT_TRUE(results[1]);
-    EXPECT_NE(numbers[0], numbers[1]);
-    EXPECT_EQ(count("COTACAO WHERE CD_CLIENTE = 900001"), 6);
+TEST_F(SincronizarPedidoTest, HandheldsUploadingTogetherAllSucceed) {
+    constexpr std::size_t kSessions = 4;
+    constexpr int kRounds = 5;
+    std::vector<std::unique_ptr<server::session::ServerModule>> modules;
+    for (std::size_t i = 0; i < kSessions; ++i)
+        modules.push_back(new_module());
+    std::vector<int> succeeded(kSessions, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < kSessions; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::int64_t codigo = 0;
+                const auto json = boost::json::parse(order_json({quotation()}));
+                if (SincronizarPedido(*modules[i], json, codigo))
+                    ++succeeded[i];
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < kSessions; ++i)
+        EXPECT_EQ(succeeded[i], kRounds) << "session " << i;
+    EXPECT_EQ(count("COTACAO WHERE CD_CLIENTE = 900001"), std::int64_t{kSessions} * kRounds);
+    for (const auto& line : log_lines())
+        EXPECT_EQ(line.rfind("Erro", 0), std::string::npos) << line;
 }
 
 }  // namespace
