@@ -275,7 +275,7 @@ TEST_F(SincronizarPedidoTest, DocumentRefusedByThePackageUndoesTheWholeCall) {
     refused.cliente = "123456789";
     const auto out = upload({good, refused}, 42);
 
-    // Nothing is kept and the handheld is told so (see the report: not True).
+    // Nothing is kept, and a refused document is reported as a failure.
     EXPECT_FALSE(out.result);
     EXPECT_EQ(documents_of_customer(), 0);
     EXPECT_THAT(call_names(), ::testing::Contains("P_GERA_PEDIDO").Times(2));
