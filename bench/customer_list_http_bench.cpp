@@ -11,6 +11,7 @@
 //
 //   cmake --build build --target bench_customer_list_http
 //   build/bench/bench_customer_list_http [--scale=N] [--window=N] [--calls=N]
+//                                        [--show_statements] [benchmark options]
 //
 // Every session gets its own Pragma session id, so 32 clients are 32
 // sessions, each with its own module and connection. Each mode walks the
@@ -57,6 +58,7 @@ using namespace std::chrono_literals;
 std::int64_t g_scale = 100000;
 std::int64_t g_window = 100;
 std::int64_t g_calls = 20;  // window calls per session and run
+bool g_show_statements = false;
 
 const std::string kBase = "/datasnap/rest/TServerMethods1/";
 
@@ -279,6 +281,10 @@ class FloorConnection {
               "function");
         FileCatalog catalog(db_);
         window_ = prepare(db::sqlite::translate(w.window_statement.sql, catalog));
+        if (g_show_statements) {
+            std::cerr << "window statement:\n" << window_.translation.sql << "\n";
+            show_plan(window_.translation.sql);
+        }
         code_column_ = column_of(window_.translation, "CD_CLIENTE");
         catalog_ = std::make_unique<FileCatalog>(db_);
     }
@@ -340,6 +346,15 @@ class FloorConnection {
         return {std::move(t), s};
     }
 
+    void show_plan(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        check(db_, sqlite3_prepare_v2(db_, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr),
+              "plan");
+        while (sqlite3_step(s) == SQLITE_ROW)
+            std::cerr << "  plan: " << sqlite3_column_text(s, 3) << "\n";
+        sqlite3_finalize(s);
+    }
+
     static int column_of(const db::sqlite::Translation& t, const char* name) {
         for (std::size_t i = 0; i < t.column_names.size(); ++i)
             if (t.column_names[i] == name)
@@ -370,6 +385,8 @@ class FloorConnection {
                      .emplace(codes.size(), prepare(db::sqlite::translate(
                                                 children_text(prefix, codes.size()), *catalog_)))
                      .first;
+        if (g_show_statements && cache.size() == 1)
+            std::cerr << "children statement:\n" << it->second.translation.sql << "\n";
         sqlite3_stmt* s = it->second.stmt;
         const auto& placeholders = it->second.translation.placeholders;
         for (std::size_t i = 0; i < placeholders.size(); ++i)
@@ -546,6 +563,8 @@ int main(int argc, char** argv) {
             g_window = std::atoll(argv[i] + 9);
         else if (std::strncmp(argv[i], "--calls=", 8) == 0)
             g_calls = std::atoll(argv[i] + 8);
+        else if (std::strcmp(argv[i], "--show_statements") == 0)
+            g_show_statements = true;
         else
             argv[kept++] = argv[i];
     }
