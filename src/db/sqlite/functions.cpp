@@ -80,7 +80,7 @@ double Call::julian(int i) const {
     if (is_numeric(i))
         return number(i);
     if (storage(i) == SQLITE_TEXT)
-        return parse_date(text(i), "DD/MM/RR HH24:MI:SS", context());
+        return parse_date(text(i), "DD/MM/RRRR HH24:MI:SS", context());
     throw OraError("ORA-00932: inconsistent datatypes: expected DATE");
 }
 

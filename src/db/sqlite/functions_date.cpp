@@ -684,7 +684,7 @@ void to_date(Call& c) {
         c.result_real(c.number(0));
         return;
     }
-    const std::string mask = has_mask ? c.text(1) : std::string("DD/MM/RR HH24:MI:SS");
+    const std::string mask = has_mask ? c.text(1) : std::string("DD/MM/RRRR HH24:MI:SS");
     c.result_real(parse_date(c.text(0), mask, c.context()));
 }
 

@@ -21,7 +21,7 @@ namespace dero::db::sqlite::fn {
 inline constexpr char kDecimal = ',';
 inline constexpr char kGroup = '.';
 // The session's default date format.
-inline constexpr std::string_view kDefaultDateFormat = "DD/MM/RR";
+inline constexpr std::string_view kDefaultDateFormat = "DD/MM/RRRR";
 
 // An error raised inside a function; the call fails with its message.
 struct OraError : std::runtime_error {

@@ -1026,8 +1026,43 @@ class Printer {
         return Type::Number;
     }
 
+    // NVL, NVL2, COALESCE, DECODE and CASE give the type of their leading
+    // value; Oracle converts the other values to it, so a NULL column in
+    // NVL(number, '901') still yields a number.
+    static void convert_to_result(Type target, Type t, std::string& v) {
+        if (target == Type::Null || t == target)
+            return;
+        if (target == Type::Text) {
+            if (numeric(t)) {
+                v = "ora_to_char(" + v + ")";
+            } else if (t == Type::DateTime) {
+                v = "ora_to_char_date(" + v + ")";
+            }
+            return;
+        }
+        coerce_to(target, t, v);
+    }
+
+    // The results of a CASE or DECODE: the first one of a known type sets
+    // the type, the others convert to it.
+    struct Results {
+        std::vector<std::string> values;
+        std::vector<Type> types;
+        Type type = Type::Null;
+
+        void add(std::string v, Type t) {
+            if (type == Type::Null)
+                type = t;
+            values.push_back(std::move(v));
+            types.push_back(t);
+        }
+        void convert() {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                convert_to_result(type, types[i], values[i]);
+        }
+    };
+
     Type case_expr(const Expr& e, const Scope& scope, std::string& out) {
-        out += "CASE";
         std::size_t i = 0;
         std::string operand;
         Type operand_type = Type::Null;
@@ -1036,31 +1071,37 @@ class Printer {
             i = 1;
         }
         const std::size_t pairs_end = e.args.size() - (e.case_has_else ? 1 : 0);
-        Type result = Type::Null;
+        std::vector<std::string> whens;
+        Results results;
         for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
-            out += " WHEN ";
+            std::string when;
             if (e.case_has_operand) {
                 std::string a = operand;
                 std::string w;
                 Type wt = expr(*e.args[i], scope, w);
                 coerce_pair(a, operand_type, w, wt);
-                out += "(" + a + " = " + w + ")";
+                when = "(" + a + " = " + w + ")";
             } else {
-                condition(*e.args[i], scope, out);
+                condition(*e.args[i], scope, when);
             }
-            out += " THEN ";
-            Type t = expr(*e.args[i + 1], scope, out);
-            if (result == Type::Null)
-                result = t;
+            whens.push_back(std::move(when));
+            std::string v;
+            Type t = expr(*e.args[i + 1], scope, v);
+            results.add(std::move(v), t);
         }
         if (e.case_has_else) {
-            out += " ELSE ";
-            Type t = expr(*e.args.back(), scope, out);
-            if (result == Type::Null)
-                result = t;
+            std::string v;
+            Type t = expr(*e.args.back(), scope, v);
+            results.add(std::move(v), t);
         }
+        results.convert();
+        out += "CASE";
+        for (std::size_t w = 0; w < whens.size(); ++w)
+            out += " WHEN " + whens[w] + " THEN " + results.values[w];
+        if (e.case_has_else)
+            out += " ELSE " + results.values.back();
         out += " END";
-        return result;
+        return results.type;
     }
 
     // DECODE(e, s1, r1, s2, r2, ..., [default]) with NULL matching NULL.
@@ -1070,26 +1111,31 @@ class Printer {
         const std::size_t n = e.args.size();
         const bool has_default = (n - 1) % 2 == 1;
         const std::size_t pairs_end = has_default ? n - 1 : n;
-        Type result = Type::Null;
-        out += "CASE";
+        std::vector<std::string> whens;
+        Results results;
         for (std::size_t i = 1; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
             std::string a = value;
             std::string s;
             Type st = expr(*e.args[i], scope, s);
             coerce_pair(a, vt, s, st);
-            out += " WHEN " + a + " IS " + s + " THEN ";
-            Type t = expr(*e.args[i + 1], scope, out);
-            if (result == Type::Null)
-                result = t;
+            whens.push_back(a + " IS " + s);
+            std::string v;
+            Type t = expr(*e.args[i + 1], scope, v);
+            results.add(std::move(v), t);
         }
         if (has_default) {
-            out += " ELSE ";
-            Type t = expr(*e.args[n - 1], scope, out);
-            if (result == Type::Null)
-                result = t;
+            std::string v;
+            Type t = expr(*e.args[n - 1], scope, v);
+            results.add(std::move(v), t);
         }
+        results.convert();
+        out += "CASE";
+        for (std::size_t w = 0; w < whens.size(); ++w)
+            out += " WHEN " + whens[w] + " THEN " + results.values[w];
+        if (has_default)
+            out += " ELSE " + results.values.back();
         out += " END";
-        return result;
+        return results.type;
     }
 
     bool is_text_literal(const Expr& e) const { return e.kind == ExprKind::String; }
@@ -1173,6 +1219,16 @@ class Printer {
             return t0 == Type::Integer ? Type::Integer : Type::Number;
         }
 
+        // NVL and COALESCE take the type of their first argument, NVL2 of
+        // its second; while that type is unknown the first known one stands.
+        Type leading = Type::Null;
+        if (builtin->ret == Ret::FirstKnown) {
+            const std::size_t from = e.text == "NVL2" ? 1 : 0;
+            leading = types[from];
+            for (std::size_t i = from + 1; i < args.size() && leading != Type::Null; ++i)
+                convert_to_result(leading, types[i], args[i]);
+        }
+
         out += builtin->sqlite;
         out += '(';
         if (e.distinct)
@@ -1202,6 +1258,8 @@ class Printer {
             case Ret::Sum:
                 return t0 == Type::Integer ? Type::Integer : Type::Number;
             case Ret::FirstKnown: {
+                if (leading != Type::Null)
+                    return leading;
                 std::size_t from = e.text == "NVL2" ? 1 : 0;
                 for (std::size_t i = from; i < types.size(); ++i)
                     if (types[i] != Type::Null)

@@ -60,6 +60,39 @@ TEST_F(FunctionsTest, DecodeMatchesNullToNullAndConvertsLikeOracle) {
     });
 }
 
+// NVL, NVL2, COALESCE, DECODE and CASE yield the type of their leading value
+// (first argument, NVL2's second, first result), the other values converted
+// to it; the comparison then converts text to that type as for a column.
+TEST_F(FunctionsTest, NvlFamilyTakesTheTypeOfItsLeadingValue) {
+    exec("CREATE TABLE V (N NUMBER(10), T VARCHAR2(10))");
+    exec("INSERT INTO V VALUES (NULL, NULL)");
+    exec("INSERT INTO V VALUES (901, 'x')");
+    const Case cases[] = {
+        {"NVL(N, '901') = '901'", "2"},
+        {"NVL(N, '0901') = 901", "2"},
+        {"NVL2(T, N, '901') = '901'", "2"},
+        {"DECODE(T, 'x', N, '901') = '901'", "2"},
+        {"COALESCE(N, NULL, '901') = '901'", "2"},
+        {"CASE WHEN N IS NOT NULL THEN N ELSE '901' END = '901'", "2"},
+        {"NVL(N, '901') IN ('901', '5')", "2"},
+        {"NVL(N, '901') NOT IN ('5')", "2"},
+        {"NVL(N, '901') BETWEEN '900' AND '1000'", "2"},
+        {"NVL(N, '901') IN (SELECT '901' FROM DUAL)", "2"},
+        {"NVL(T, 0) = '0'", "1"},
+        {"NVL(T, DATE '2024-03-15') = '15/03/2024'", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM V WHERE ") + c.expression),
+                      c.expected)
+                << last_.sql;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << last_.sql;
+        }
+    }
+}
+
 TEST_F(FunctionsTest, NumbersAsTextTakeTheSessionsDecimalComma) {
     check({
         {"TO_CHAR(1234.5, 'FM999G999G990D90')", "1.234,50"},
@@ -186,7 +219,9 @@ TEST_F(FunctionsTest, DatesAreJulianDaysWithOraclesArithmetic) {
         {"TO_CHAR(SYSDATE, 'D DY')", "6 SEX"},
         {"TO_CHAR(DATE '2024-02-29', 'DD/MM/YYYY')", "29/02/2024"},
         {"CASE WHEN SYSDATE > '01/03/2024' THEN 'depois' ELSE 'antes' END", "depois"},
-        {"'Data: ' || TRUNC(SYSDATE)", "Data: 15/03/24"},
+        // Without a mask a date takes the session's DD/MM/RRRR.
+        {"'Data: ' || TRUNC(SYSDATE)", "Data: 15/03/2024"},
+        {"TO_CHAR(SYSDATE)", "15/03/2024"},
     });
 }
 

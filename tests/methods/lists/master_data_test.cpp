@@ -151,8 +151,9 @@ TEST_F(MasterData, BasicDataWithAndWithoutTheSyncWindow) {
     auto list = GetListaDadosBasico(module(), "", "");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->FListaDadosBasico.size(), 1u);
-    // DATA in the session's default date format, DATA_CONTROLE as DD/MM/YYYY.
-    const auto today = column("SELECT TO_CHAR(TRUNC(SYSDATE)) FROM DUAL").at(0);
+    // DATA in the session's default date format (DD/MM/RRRR), DATA_CONTROLE
+    // as DD/MM/YYYY.
+    const auto today = day_text(0);
     EXPECT_EQ(list->FListaDadosBasico[0].FData, today);
     EXPECT_EQ(list->FListaDadosBasico[0].FDataControle, day_text(3));
 
