@@ -1,4 +1,5 @@
 #include "methods/shared/small_routines.hpp"
+#include "media/base64.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -188,43 +189,7 @@ std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
 }
 
 std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
-    std::vector<std::uint8_t> out;
-    out.reserve(base64.size() / 4 * 3);
-    unsigned buffer = 0;
-    int bits = 0, padding = 0;
-    for (char c : base64) {
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
-            continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int v = value(c);
-        if (v < 0 || padding > 0)
-            return std::nullopt;
-        buffer = (buffer << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-        }
-    }
-    if (padding > 2)
-        return std::nullopt;
-    return out;
+    return media::base64_decode(base64);
 }
 
 void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
