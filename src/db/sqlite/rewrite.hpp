@@ -3,6 +3,7 @@
 // Rewrite passes applied to one query block before it is printed.
 
 #include <string_view>
+#include <vector>
 
 #include "db/sqlite/ast.hpp"
 #include "db/sqlite/translator.hpp"
@@ -25,5 +26,8 @@ void extract_rownum_limit(ast::Core& core, std::string_view sql);
 [[noreturn]] void fail_at(std::string_view sql, std::size_t offset, const std::string& what);
 bool contains_rownum(const ast::Expr& e);  // not looking into sub-queries
 bool contains_outer_marker(const ast::Expr& e);
+// The conjuncts of an AND tree, in order, and back.
+void split_and(ast::ExprPtr e, std::vector<ast::ExprPtr>& out);
+ast::ExprPtr join_and(std::vector<ast::ExprPtr> parts);
 
 }  // namespace dero::db::sqlite

@@ -40,4 +40,32 @@ bool contains_outer_marker(const ast::Expr& e) {
         e, [](const ast::Expr& x) { return x.kind == ast::ExprKind::Column && x.outer_marker; });
 }
 
+void split_and(ast::ExprPtr e, std::vector<ast::ExprPtr>& out) {
+    if (e->kind == ast::ExprKind::Binary && e->text == "AND") {
+        split_and(std::move(e->args[0]), out);
+        split_and(std::move(e->args[1]), out);
+    } else {
+        out.push_back(std::move(e));
+    }
+}
+
+ast::ExprPtr join_and(std::vector<ast::ExprPtr> parts) {
+    ast::ExprPtr out;
+    for (auto& p : parts) {
+        if (!out) {
+            out = std::move(p);
+            continue;
+        }
+        auto e = std::make_unique<ast::Expr>();
+        e->kind = ast::ExprKind::Binary;
+        e->text = "AND";
+        e->begin = out->begin;
+        e->end = p->end;
+        e->args.push_back(std::move(out));
+        e->args.push_back(std::move(p));
+        out = std::move(e);
+    }
+    return out;
+}
+
 }  // namespace dero::db::sqlite

@@ -13,34 +13,6 @@ using ast::ExprPtr;
 using ast::TableRef;
 using ast::TableRefPtr;
 
-void split_and(ExprPtr e, std::vector<ExprPtr>& out) {
-    if (e->kind == ExprKind::Binary && e->text == "AND") {
-        split_and(std::move(e->args[0]), out);
-        split_and(std::move(e->args[1]), out);
-    } else {
-        out.push_back(std::move(e));
-    }
-}
-
-ExprPtr join_and(std::vector<ExprPtr> parts) {
-    ExprPtr out;
-    for (auto& p : parts) {
-        if (!out) {
-            out = std::move(p);
-            continue;
-        }
-        auto e = std::make_unique<Expr>();
-        e->kind = ExprKind::Binary;
-        e->text = "AND";
-        e->begin = out->begin;
-        e->end = p->end;
-        e->args.push_back(std::move(out));
-        e->args.push_back(std::move(p));
-        out = std::move(e);
-    }
-    return out;
-}
-
 struct Item {
     std::string name;  // alias, or the table's own name
     TableRefPtr ref;
