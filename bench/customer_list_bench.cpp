@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "db/forwarding_session.hpp"
 #include "db/sqlite/engine.hpp"
 #include "demo/fixture.hpp"
 #include "log/log_file.hpp"
@@ -32,37 +33,15 @@ std::int64_t g_window = 50;
 std::int64_t g_round_trip_us = 0;
 
 // Every statement waits one round trip before the engine answers it.
-class DistantSession : public db::Session {
+class DistantSession : public db::ForwardingSession {
   public:
-    explicit DistantSession(std::unique_ptr<db::Session> inner) : inner_(std::move(inner)) {}
-    db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
-        wait();
-        return inner_->query(sql, binds);
-    }
-    std::int64_t execute(std::string_view sql, const db::Binds& binds) override {
-        wait();
-        return inner_->execute(sql, binds);
-    }
-    db::ProcedureDescription describe_procedure(std::string_view name) override {
-        wait();
-        return inner_->describe_procedure(name);
-    }
-    std::vector<db::Value> call_procedure(const db::ProcedureDescription& p,
-                                          const std::vector<db::Value>& a) override {
-        wait();
-        return inner_->call_procedure(p, a);
-    }
-    void begin() override { inner_->begin(); }
-    void commit() override { inner_->commit(); }
-    void rollback() override { inner_->rollback(); }
-    bool in_transaction() const override { return inner_->in_transaction(); }
+    using ForwardingSession::ForwardingSession;
 
   private:
-    static void wait() {
+    void before_statement() override {
         if (g_round_trip_us > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(g_round_trip_us));
     }
-    std::unique_ptr<db::Session> inner_;
 };
 
 class DistantDriver : public db::Driver {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "db/factory/open_connection.hpp"
+#include "db/forwarding_session.hpp"
 #include "db/sqlite/catalogue_store.hpp"
 #include "db/sqlite/engine.hpp"
 #include "db/sqlite/functions.hpp"
@@ -68,31 +69,16 @@ struct Recorded {
     db::Binds binds;
 };
 
-class RecordingSession : public db::Session {
+class RecordingSession : public db::ForwardingSession {
   public:
     RecordingSession(std::unique_ptr<db::Session> inner, std::vector<Recorded>& out)
-        : inner_(std::move(inner)), out_(out) {}
+        : ForwardingSession(std::move(inner)), out_(out) {}
     db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
         out_.push_back({std::string(sql), binds});
-        return inner_->query(sql, binds);
+        return ForwardingSession::query(sql, binds);
     }
-    std::int64_t execute(std::string_view sql, const db::Binds& binds) override {
-        return inner_->execute(sql, binds);
-    }
-    db::ProcedureDescription describe_procedure(std::string_view name) override {
-        return inner_->describe_procedure(name);
-    }
-    std::vector<db::Value> call_procedure(const db::ProcedureDescription& p,
-                                          const std::vector<db::Value>& a) override {
-        return inner_->call_procedure(p, a);
-    }
-    void begin() override { inner_->begin(); }
-    void commit() override { inner_->commit(); }
-    void rollback() override { inner_->rollback(); }
-    bool in_transaction() const override { return inner_->in_transaction(); }
 
   private:
-    std::unique_ptr<db::Session> inner_;
     std::vector<Recorded>& out_;
 };
 

@@ -33,6 +33,7 @@
 
 #include "db/connection.hpp"
 #include "db/error.hpp"
+#include "db/forwarding_session.hpp"
 
 namespace dero::test {
 
@@ -69,34 +70,13 @@ class LosingDriver : public db::Driver {
     std::atomic<bool> lose_next{false};
 
   private:
-    class LosingSession : public db::Session {
+    class LosingSession : public db::ForwardingSession {
       public:
         LosingSession(std::unique_ptr<db::Session> inner, std::atomic<bool>& lose)
-            : inner_(std::move(inner)), lose_(lose) {}
-        db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
-            check();
-            return inner_->query(sql, binds);
-        }
-        std::int64_t execute(std::string_view sql, const db::Binds& binds) override {
-            check();
-            return inner_->execute(sql, binds);
-        }
-        db::ProcedureDescription describe_procedure(std::string_view name) override {
-            check();
-            return inner_->describe_procedure(name);
-        }
-        std::vector<db::Value> call_procedure(const db::ProcedureDescription& p,
-                                              const std::vector<db::Value>& a) override {
-            check();
-            return inner_->call_procedure(p, a);
-        }
-        void begin() override { inner_->begin(); }
-        void commit() override { inner_->commit(); }
-        void rollback() override { inner_->rollback(); }
-        bool in_transaction() const override { return inner_->in_transaction(); }
+            : ForwardingSession(std::move(inner)), lose_(lose) {}
 
       private:
-        void check() {
+        void before_statement() override {
             if (lose_.exchange(false)) {
                 inner_.reset();  // the server side of the session is gone
                 throw db::DatabaseError("connection lost", 3113, true);
@@ -104,7 +84,6 @@ class LosingDriver : public db::Driver {
             if (!inner_)
                 throw db::DatabaseError("not connected", 3114, true);
         }
-        std::unique_ptr<db::Session> inner_;
         std::atomic<bool>& lose_;
     };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "db/error.hpp"
+#include "db/forwarding_session.hpp"
 #include "regional/ansi.hpp"
 
 namespace dero::methods::orders::test {
@@ -33,35 +34,20 @@ struct OrderDatabase::Watch {
 
 namespace {
 
-class WatchedSession : public db::Session {
+class WatchedSession : public db::ForwardingSession {
   public:
-    WatchedSession(std::unique_ptr<db::Session> inner, std::shared_ptr<void> watch,
+    WatchedSession(std::unique_ptr<db::Session> inner,
                    std::function<void(const std::string&, std::vector<db::Value>&)> on_call)
-        : inner_(std::move(inner)), watch_(std::move(watch)), on_call_(std::move(on_call)) {}
+        : ForwardingSession(std::move(inner)), on_call_(std::move(on_call)) {}
 
-    db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
-        return inner_->query(sql, binds);
-    }
-    std::int64_t execute(std::string_view sql, const db::Binds& binds) override {
-        return inner_->execute(sql, binds);
-    }
-    db::ProcedureDescription describe_procedure(std::string_view name) override {
-        return inner_->describe_procedure(name);
-    }
     std::vector<db::Value> call_procedure(const db::ProcedureDescription& procedure,
                                           const std::vector<db::Value>& arguments) override {
         std::vector<db::Value> values = arguments;
         on_call_(procedure.name, values);
         return inner_->call_procedure(procedure, values);
     }
-    void begin() override { inner_->begin(); }
-    void commit() override { inner_->commit(); }
-    void rollback() override { inner_->rollback(); }
-    bool in_transaction() const override { return inner_->in_transaction(); }
 
   private:
-    std::unique_ptr<db::Session> inner_;
-    std::shared_ptr<void> watch_;
     std::function<void(const std::string&, std::vector<db::Value>&)> on_call_;
 };
 
@@ -71,7 +57,7 @@ class WatchedDriver : public db::Driver {
                   std::function<void(const std::string&, std::vector<db::Value>&)> on_call)
         : inner_(std::move(inner)), on_call_(std::move(on_call)) {}
     std::unique_ptr<db::Session> open(const db::ConnectParams& params) override {
-        return std::make_unique<WatchedSession>(inner_->open(params), nullptr, on_call_);
+        return std::make_unique<WatchedSession>(inner_->open(params), on_call_);
     }
 
   private:
