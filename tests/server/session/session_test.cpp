@@ -57,13 +57,15 @@ TEST_F(Sessions, EachSessionHasItsOwnModuleAndConnection) {
     auto b = m->acquire("");
     EXPECT_NE(a->id(), b->id());
     EXPECT_EQ(m->acquire(a->id()), a);
-    EXPECT_NE(m->acquire("unknown"), a);
+    auto unknown = m->acquire("unknown");
+    EXPECT_NE(unknown, a);
 
     ServerModule* module_a = nullptr;
     ServerModule* module_b = nullptr;
     call(*m, a, [&](ServerModule& mod) { module_a = &mod; });
     call(*m, b, [&](ServerModule& mod) { module_b = &mod; });
     call(*m, a, [&](ServerModule& mod) { EXPECT_EQ(&mod, module_a); });
+    call(*m, unknown);  // its module is built on its strand; wait for it
     EXPECT_NE(module_a, module_b);
     EXPECT_EQ(database.open_now.load(), 3);  // a, b and the session of "unknown"
 
@@ -140,7 +142,8 @@ TEST_F(Sessions, CallsOfOneSessionRunInOrderAndSessionsRunInParallel) {
 
 TEST_F(Sessions, IdleSessionsExpireAndFreeTheirConnection) {
     SessionSettings settings;
-    settings.idle_expiry = 100ms;
+    // Long enough that a loaded machine does not expire the session before it is counted.
+    settings.idle_expiry = 400ms;
     auto m = make(settings);
     auto idle = m->acquire("");
     auto pinned = m->create_pinned();
