@@ -222,13 +222,19 @@ void RemoveArquivo(ServerModule& module, std::string_view vCaminho) {
 }
 
 void bind_small_routines(server::rpc::MethodTable& table) {
-    table.bind("EchoString",
-               [](ServerModule&, Arguments& a) -> Value { return EchoString(a.text(0)); });
-    table.bind("ReverseString",
-               [](ServerModule&, Arguments& a) -> Value { return ReverseString(a.text(0)); });
-    table.bind("FormataFone", [](ServerModule&, Arguments& a) -> Value {
-        return FormataFone(a.text(0), a.text(1));
-    });
+    // Answered from their arguments alone: no need to wait for a worker.
+    using server::rpc::Runs;
+    table.bind(
+        "EchoString", [](ServerModule&, Arguments& a) -> Value { return EchoString(a.text(0)); },
+        Runs::Inline);
+    table.bind(
+        "ReverseString",
+        [](ServerModule&, Arguments& a) -> Value { return ReverseString(a.text(0)); },
+        Runs::Inline);
+    table.bind(
+        "FormataFone",
+        [](ServerModule&, Arguments& a) -> Value { return FormataFone(a.text(0), a.text(1)); },
+        Runs::Inline);
     table.bind("MudaSQL", [](ServerModule&, Arguments&) -> Value { return {}; });
     table.bind("P_Gera_Log", [](ServerModule& m, Arguments& a) -> Value {
         // One call, one line: line breaks from a client cannot forge others.

@@ -29,6 +29,15 @@ struct Parameter {
 // CallError with its own status, any other exception a 500 with its message.
 using Handler = std::function<Value(session::ServerModule& module, Arguments& args)>;
 
+// Where a method's handler may run.
+enum class Runs {
+    // On a worker thread: it may block on the database or on files.
+    OnWorker,
+    // Also on the I/O thread that read the request, when its session is
+    // free: it answers from its arguments alone, at once.
+    Inline,
+};
+
 // One row of the remote interface.
 struct Method {
     std::size_t id = 0;  // position in the table
@@ -36,6 +45,7 @@ struct Method {
     std::vector<Parameter> parameters;
     WireType result = WireType::None;
     Handler handler;  // empty: declared but not available on this server
+    Runs runs = Runs::OnWorker;
 
     std::size_t required_inputs() const;  // In parameters
     std::size_t optional_inputs() const;  // Var parameters

@@ -129,11 +129,12 @@ Method& MethodTable::declare(std::string name, std::string_view parameters,
     return *raw;
 }
 
-void MethodTable::bind(std::string_view name, Handler handler) {
+void MethodTable::bind(std::string_view name, Handler handler, Runs runs) {
     auto it = by_lower_name_.find(to_lower(name));
     if (it == by_lower_name_.end() || it->second->name != name)
         throw std::invalid_argument("no such remote method: " + std::string(name));
     it->second->handler = std::move(handler);
+    it->second->runs = runs;
 }
 
 const Method* MethodTable::find(std::string_view name) const {

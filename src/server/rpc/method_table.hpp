@@ -24,8 +24,9 @@ class MethodTable {
     Method& declare(std::string name, std::string_view parameters, std::string_view result);
 
     // Attaches a handler to a declared method; throws std::invalid_argument
-    // when the name is not declared.
-    void bind(std::string_view name, Handler handler);
+    // when the name is not declared. Only a handler that never blocks (no
+    // database, no files) may be bound to run inline.
+    void bind(std::string_view name, Handler handler, Runs runs = Runs::OnWorker);
 
     const Method* find(std::string_view name) const;
     const std::vector<std::unique_ptr<Method>>& methods() const { return methods_; }

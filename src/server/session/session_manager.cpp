@@ -125,6 +125,7 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
     session->last_used_ns_ = now_ns();
     asio::post(session->strand_, [this, session, work = std::move(work)] {
         try {
+            std::lock_guard module_lock(session->module_mutex_);
             if (!session->module_) {
                 db::ConnectParams params;
                 {
@@ -140,11 +141,42 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
         }
         session->last_used_ns_ = now_ns();
         session->pending_.fetch_sub(1);
-        if (in_flight_.fetch_sub(1) == 1) {
-            std::lock_guard lock(mutex_);
-            idle_.notify_all();
-        }
+        call_finished();
     });
+}
+
+bool SessionManager::try_run_here(const std::shared_ptr<Session>& session,
+                                  const std::function<void(ServerModule&)>& work) {
+    if (session->pending_.load() != 0)
+        return false;
+    std::unique_lock module_lock(session->module_mutex_, std::try_to_lock);
+    if (!module_lock || !session->module_ || session->pending_.load() != 0)
+        return false;
+    // Counted like a queued call, so that expiry and stop() wait for it.
+    session->pending_.fetch_add(1);
+    in_flight_.fetch_add(1);
+    if (stopping_.load()) {  // read after counting: stop() either waits for us or we see it
+        session->pending_.fetch_sub(1);
+        call_finished();
+        return false;
+    }
+    session->last_used_ns_ = now_ns();
+    try {
+        work(*session->module_);
+    } catch (...) {
+        // As on the strand: the work answers its own errors.
+    }
+    session->last_used_ns_ = now_ns();
+    session->pending_.fetch_sub(1);
+    call_finished();
+    return true;
+}
+
+void SessionManager::call_finished() {
+    if (in_flight_.fetch_sub(1) == 1) {
+        std::lock_guard lock(mutex_);
+        idle_.notify_all();
+    }
 }
 
 void SessionManager::set_connect_params(db::ConnectParams params) {
@@ -159,6 +191,7 @@ void SessionManager::post(std::function<void()> work) {
 void SessionManager::release_module(const std::shared_ptr<Session>& session) {
     // Queued behind the session's calls, so calls already accepted finish.
     asio::post(session->strand_, [this, session] {
+        std::lock_guard module_lock(session->module_mutex_);
         if (session->module_) {
             session->module_.reset();
             modules_alive_.fetch_sub(1);

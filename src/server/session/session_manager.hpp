@@ -48,7 +48,10 @@ class Session {
     std::string id_;
     Strand strand_;
     SessionManager& owner_;
-    std::unique_ptr<ServerModule> module_;  // touched only on the strand
+    // Held while the module is built, used or freed: on the strand, and by a
+    // call run inline on an I/O thread (which only ever tries it).
+    std::mutex module_mutex_;
+    std::unique_ptr<ServerModule> module_;
     std::atomic<int> pending_{0};
     std::atomic<std::int64_t> last_used_ns_{0};
     bool pinned_ = false;  // owned by a TCP connection: never expires
@@ -77,6 +80,13 @@ class SessionManager {
     // the session's module. `work` must not throw.
     void run(const std::shared_ptr<Session>& session, std::function<void(ServerModule&)> work);
 
+    // Runs `work` on the calling thread when the session is free at once: its
+    // module is built, no call of it is queued or running and the server is
+    // not stopping. Returns false, without running it, otherwise (the caller
+    // then queues it with run()). For work that never blocks.
+    bool try_run_here(const std::shared_ptr<Session>& session,
+                      const std::function<void(ServerModule&)>& work);
+
     // The parameters that modules created from now on connect with (the
     // start-up's login may change them while the transports already run).
     void set_connect_params(db::ConnectParams params);
@@ -104,6 +114,7 @@ class SessionManager {
     std::shared_ptr<Session> make_session(bool pinned);
     void schedule_sweep();
     void release_module(const std::shared_ptr<Session>& session);
+    void call_finished();
 
     ModuleContext context_;
     SessionSettings settings_;
@@ -114,7 +125,7 @@ class SessionManager {
     std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
     std::atomic<std::size_t> modules_alive_{0};
     std::atomic<std::size_t> in_flight_{0};
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};  // set under mutex_; read without it
     bool stopped_ = false;
 };
 

@@ -38,4 +38,18 @@ Reply execute_call(const rpc::Method& method, const std::function<rpc::Arguments
     }
 }
 
+std::optional<Reply> try_execute_here(session::SessionManager& sessions,
+                                      const std::shared_ptr<session::Session>& session,
+                                      const rpc::Method& method,
+                                      const std::function<rpc::Arguments()>& decode,
+                                      rpc::Metrics* metrics, bool raw_stream) {
+    if (method.runs != rpc::Runs::Inline)
+        return std::nullopt;
+    std::optional<Reply> reply;
+    sessions.try_run_here(session, [&](session::ServerModule& module) {
+        reply = execute_call(method, decode, module, metrics, raw_stream);
+    });
+    return reply;
+}
+
 }  // namespace dero::server::transports

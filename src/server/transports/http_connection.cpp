@@ -164,12 +164,19 @@ class HttpConnection : public Closable,
             return send(error_reply(e.status(), e.what()));
         }
 
+        const bool raw_stream = !rest->stream_as_json;
+        auto decode_here = [&] {
+            return rpc::decode_rest_arguments(*method, rest->segments, request.body());
+        };
+        if (auto reply = try_execute_here(state_->sessions, session, *method, decode_here,
+                                          &state_->metrics, raw_stream))
+            return send(std::move(*reply), session);
+
         // Decoding and the call run on the session's strand; the reply comes
         // back to this connection's executor.
         lowest().expires_never();
         auto body = std::make_shared<std::string>(std::move(request.body()));
         auto segments = std::make_shared<std::vector<std::string>>(std::move(rest->segments));
-        const bool raw_stream = !rest->stream_as_json;
         state_->sessions.run(session, [self = this->shared_from_this(), method, body, segments,
                                        raw_stream, session](session::ServerModule& module) {
             Reply reply = execute_call(
@@ -277,7 +284,7 @@ void refuse(tcp::socket socket) {
 
 void accept_http(const std::shared_ptr<ServerState>& state) {
     state->http_acceptor->async_accept(
-        asio::make_strand(state->io), [state](beast::error_code ec, tcp::socket socket) {
+        state->loop_for_connection(), [state](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !state->http_acceptor->is_open())
                 return;
             if (!ec) {

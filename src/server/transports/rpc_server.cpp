@@ -82,16 +82,16 @@ void RpcServer::start(const ServerSettings& settings) {
         }
     }
     state->http_acceptor.emplace(
-        open_acceptor(state->io, settings.bind_address, settings.http_port, "HTTP"));
+        open_acceptor(state->accept_loop(), settings.bind_address, settings.http_port, "HTTP"));
     if (settings.tcp_enabled)
         state->tcp_acceptor.emplace(
-            open_acceptor(state->io, settings.bind_address, settings.tcp_port, "TCP"));
+            open_acceptor(state->accept_loop(), settings.bind_address, settings.tcp_port, "TCP"));
     accept_http(state);
     if (state->tcp_acceptor)
         accept_tcp(state);
     state_ = state;
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, settings.io_threads); ++i)
-        io_threads_.emplace_back([state] { state->io.run(); });
+    for (auto& loop : state->loops)
+        io_threads_.emplace_back([state, &loop = *loop] { loop.run(); });
 }
 
 void RpcServer::stop_accepting() {
@@ -100,7 +100,7 @@ void RpcServer::stop_accepting() {
     // On the I/O threads, where the accept loops run.
     auto state = state_;
     std::promise<void> closed;
-    asio::post(state->io, [&] {
+    asio::post(state->accept_loop(), [&] {
         boost::system::error_code ec;
         if (state->http_acceptor)
             state->http_acceptor->close(ec);
@@ -127,7 +127,8 @@ void RpcServer::stop() {
     open.clear();  // the connections go away as they finish
     for (int i = 0; i < 300 && state->connections.load() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    state->io.stop();
+    for (auto& loop : state->loops)
+        loop->stop();
     for (auto& t : io_threads_)
         t.join();
     io_threads_.clear();

@@ -3,11 +3,13 @@
 // What every connection of a running server shares. Internal to the
 // transports.
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -31,10 +33,13 @@ struct ServerState {
     rpc::Metrics& metrics;
     const HealthCheck& health;
     ServerSettings settings;
-    boost::asio::io_context io;
-    // Keeps the I/O threads running while connections wait for workers.
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> io_work =
-        boost::asio::make_work_guard(io);
+    // One event loop per I/O thread: a connection lives on one of them, so
+    // its handlers never need a strand and never wake another I/O thread.
+    // The acceptors live on the first.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops;
+    // Keep the I/O threads running while connections wait for workers.
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> loop_work;
+    std::atomic<std::size_t> next_loop{0};
     std::optional<boost::asio::ssl::context> tls;
     std::optional<boost::asio::ip::tcp::acceptor> http_acceptor;
     std::optional<boost::asio::ip::tcp::acceptor> tcp_acceptor;
@@ -46,7 +51,19 @@ struct ServerState {
 
     ServerState(const rpc::MethodTable& t, session::SessionManager& s, rpc::Metrics& m,
                 const HealthCheck& h, ServerSettings settings_)
-        : table(t), sessions(s), metrics(m), health(h), settings(std::move(settings_)) {}
+        : table(t), sessions(s), metrics(m), health(h), settings(std::move(settings_)) {
+        const std::size_t n = std::max<std::size_t>(1, settings.io_threads);
+        for (std::size_t i = 0; i < n; ++i) {
+            loops.push_back(std::make_unique<boost::asio::io_context>(1));
+            loop_work.push_back(boost::asio::make_work_guard(*loops.back()));
+        }
+    }
+
+    boost::asio::io_context& accept_loop() { return *loops.front(); }
+    // The loop a new connection lives on, in turn.
+    boost::asio::io_context& loop_for_connection() {
+        return *loops[next_loop.fetch_add(1) % loops.size()];
+    }
 
     void track(const std::shared_ptr<Closable>& c) {
         std::lock_guard lock(open_mutex);

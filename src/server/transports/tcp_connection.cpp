@@ -111,6 +111,10 @@ class TcpConnection : public Closable, public std::enable_shared_from_this<TcpCo
             return write(rpc::encode_error(e.what()), false);
         }
         body_.clear();
+        auto decode_here = [&] { return rpc::decode_json_arguments(*method, call->values); };
+        if (auto reply = try_execute_here(state_->sessions, session_, *method, decode_here,
+                                          &state_->metrics, false))
+            return write(std::move(reply->body), false);
         stream_.expires_never();
         state_->sessions.run(
             session_, [self = shared_from_this(), method, call](session::ServerModule& module) {
@@ -170,7 +174,7 @@ class TcpConnection : public Closable, public std::enable_shared_from_this<TcpCo
 
 void accept_tcp(const std::shared_ptr<ServerState>& state) {
     state->tcp_acceptor->async_accept(
-        asio::make_strand(state->io), [state](beast::error_code ec, tcp::socket socket) {
+        state->loop_for_connection(), [state](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !state->tcp_acceptor->is_open())
                 return;
             if (!ec) {

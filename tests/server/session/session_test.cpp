@@ -140,6 +140,33 @@ TEST_F(Sessions, CallsOfOneSessionRunInOrderAndSessionsRunInParallel) {
     EXPECT_TRUE(both);
 }
 
+TEST_F(Sessions, WorkRunsHereOnlyWhileTheSessionIsFree) {
+    auto m = make();
+    auto s = m->acquire("");
+    call(*m, s);  // the module is built
+
+    std::thread::id ran_on;
+    EXPECT_TRUE(m->try_run_here(s, [&](ServerModule&) { ran_on = std::this_thread::get_id(); }));
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+
+    // A call of the session is running on a worker: nothing runs beside it.
+    std::promise<void> started, release;
+    auto released = release.get_future().share();
+    m->run(s, [&, released](ServerModule&) {
+        started.set_value();
+        released.wait();
+    });
+    started.get_future().wait();
+    bool ran = false;
+    EXPECT_FALSE(m->try_run_here(s, [&](ServerModule&) { ran = true; }));
+    EXPECT_FALSE(ran);
+    release.set_value();
+
+    EXPECT_TRUE(m->stop(5s));
+    EXPECT_FALSE(m->try_run_here(s, [&](ServerModule&) { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(Sessions, IdleSessionsExpireAndFreeTheirConnection) {
     SessionSettings settings;
     // Long enough that a loaded machine does not expire the session before it is counted.
