@@ -1,7 +1,7 @@
 #pragma once
 
 // What the sessions of one database file share in this process: its
-// catalogue, its translations and its sequences.
+// catalogue, its translations, its sequences and the turns of its writers.
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "db/sqlite/catalogue_store.hpp"
 #include "db/sqlite/sequences.hpp"
 #include "db/sqlite/translation_cache.hpp"
+#include "db/sqlite/writer_gate.hpp"
 
 namespace dero::db::sqlite::engine {
 
@@ -27,6 +28,7 @@ class Database {
     const std::filesystem::path& file() const { return file_; }
     SequenceStore& sequences() { return sequences_; }
     TranslationCache& translations() { return translations_; }
+    WriterGate& writers() { return writers_; }
 
     // The catalogue as last read; empty before the first load.
     std::shared_ptr<const Schema> schema() const;
@@ -42,6 +44,7 @@ class Database {
     std::filesystem::path file_;
     SequenceStore sequences_;
     TranslationCache translations_;
+    WriterGate writers_;
     mutable std::mutex mutex_;
     std::shared_ptr<const Schema> schema_;
     bool prepared_ = false;

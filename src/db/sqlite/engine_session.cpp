@@ -277,6 +277,9 @@ EngineSession::EngineSession(std::shared_ptr<Database> database, const EngineOpt
 EngineSession::~EngineSession() {
     statements_.clear();
     // Closing the connection rolls back whatever transaction is still open.
+    db_.reset();
+    if (holds_turn_)
+        database_->writers().release();
 }
 
 void EngineSession::register_routines() {
@@ -351,6 +354,31 @@ void EngineSession::after_error() {
     if (writing_transaction() && sqlite3_get_autocommit(db_.get())) {
         if (explicit_transaction_)
             transaction_lost_ = true;
+    }
+    release_turn_if_ended();
+}
+
+void EngineSession::begin_writing(const char* sql) {
+    if (!holds_turn_) {
+        if (!database_->writers().acquire(options_.busy_timeout))
+            throw DatabaseError("database is locked (waited " +
+                                    std::to_string(options_.busy_timeout.count()) +
+                                    " ms for the other writers of this process)",
+                                SQLITE_BUSY);
+        holds_turn_ = true;
+    }
+    try {
+        exec(db_.get(), sql, options_.busy_timeout);
+    } catch (...) {
+        release_turn_if_ended();
+        throw;
+    }
+}
+
+void EngineSession::release_turn_if_ended() {
+    if (holds_turn_ && sqlite3_get_autocommit(db_.get())) {
+        holds_turn_ = false;
+        database_->writers().release();
     }
 }
 
@@ -469,7 +497,7 @@ void EngineSession::run_definition(const Translation& t) {
     // The object and its record in the catalogue go in together.
     const bool own = !writing_transaction();
     if (own)
-        exec(db_.get(), "BEGIN IMMEDIATE", options_.busy_timeout);
+        begin_writing("BEGIN IMMEDIATE");
     try {
         auto stmt = prepare(db_.get(), t.sql);
         int rc;
@@ -483,6 +511,7 @@ void EngineSession::run_definition(const Translation& t) {
             forget_dropped_objects(db_.get());
         if (own)
             exec(db_.get(), "COMMIT", options_.busy_timeout);
+        release_turn_if_ended();
     } catch (...) {
         if (own && !sqlite3_get_autocommit(db_.get()))
             sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -558,7 +587,10 @@ std::vector<Value> EngineSession::call_procedure(const ProcedureDescription& pro
     // A call is one statement: what it wrote is kept or undone as a whole,
     // inside the caller's transaction when there is one.
     const bool own = !writing_transaction();
-    exec(db_.get(), own ? "BEGIN IMMEDIATE" : "SAVEPOINT dero_call", options_.busy_timeout);
+    if (own)
+        begin_writing("BEGIN IMMEDIATE");
+    else
+        exec(db_.get(), "SAVEPOINT dero_call", options_.busy_timeout);
     auto undo = [&] {
         --call_depth_;
         if (sqlite3_get_autocommit(db_.get())) {
@@ -567,6 +599,7 @@ std::vector<Value> EngineSession::call_procedure(const ProcedureDescription& pro
         }
         sqlite3_exec(db_.get(), own ? "ROLLBACK" : "ROLLBACK TO dero_call; RELEASE dero_call",
                      nullptr, nullptr, nullptr);
+        release_turn_if_ended();
     };
     ++call_depth_;
     try {
@@ -586,6 +619,7 @@ std::vector<Value> EngineSession::call_procedure(const ProcedureDescription& pro
         undo();
         throw;
     }
+    release_turn_if_ended();
     for (std::size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].direction == Direction::In)
             values[i] = i < arguments.size() ? arguments[i] : Value{};
@@ -598,7 +632,7 @@ void EngineSession::begin() {
     check_transaction();
     if (explicit_transaction_)
         throw DatabaseError("a transaction is already active");
-    exec(db_.get(), "BEGIN IMMEDIATE", options_.busy_timeout);
+    begin_writing("BEGIN IMMEDIATE");
     explicit_transaction_ = true;
 }
 
@@ -618,6 +652,7 @@ void EngineSession::commit() {
         throw;
     }
     explicit_transaction_ = false;
+    release_turn_if_ended();
 }
 
 void EngineSession::rollback() {
@@ -625,8 +660,14 @@ void EngineSession::rollback() {
     if (!explicit_transaction_)
         return;
     explicit_transaction_ = false;
-    if (!sqlite3_get_autocommit(db_.get()))
-        exec(db_.get(), "ROLLBACK");
+    try {
+        if (!sqlite3_get_autocommit(db_.get()))
+            exec(db_.get(), "ROLLBACK");
+    } catch (...) {
+        release_turn_if_ended();
+        throw;
+    }
+    release_turn_if_ended();
 }
 
 }  // namespace dero::db::sqlite::engine

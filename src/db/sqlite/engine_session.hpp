@@ -51,6 +51,12 @@ class EngineSession final : public Session, private Catalog {
     void register_routines();
     void check_transaction();
     void after_error();
+    // Opens a writing transaction with `sql` once this connection's turn
+    // among the process's writers has come.
+    void begin_writing(const char* sql);
+    // Gives the turn back once SQLite's transaction has ended (by commit,
+    // rollback, or on its own after an error).
+    void release_turn_if_ended();
     bool writing_transaction() const { return explicit_transaction_ || call_depth_ > 0; }
 
     std::shared_ptr<Database> database_;
@@ -65,8 +71,9 @@ class EngineSession final : public Session, private Catalog {
     // error: statements are refused until the caller rolls back, so that no
     // later statement commits on its own what was meant to be part of it.
     bool transaction_lost_ = false;
-    int depth_ = 0;       // statements running (stored functions nest them)
-    int call_depth_ = 0;  // procedure calls running
+    int depth_ = 0;            // statements running (stored functions nest them)
+    int call_depth_ = 0;       // procedure calls running
+    bool holds_turn_ = false;  // among the writers of the database file
 };
 
 }  // namespace dero::db::sqlite::engine

@@ -160,6 +160,46 @@ TEST_F(EngineTest, ABusyDatabaseIsReportedAfterTheBoundedWait) {
     EXPECT_EQ(waiter->execute("INSERT INTO T VALUES (2)"), 1);
 }
 
+TEST_F(EngineTest, AWritersTurnEndsWithItsTransactionHoweverItEnds) {
+    auto c = connect();
+    c->execute("CREATE TABLE T (A NUMBER PRIMARY KEY)");
+    EngineOptions impatient;
+    impatient.busy_timeout = std::chrono::milliseconds(100);
+    auto other = connect(impatient);
+    auto other_can_write = [&] {
+        try {
+            other->begin();
+            other->rollback();
+            return true;
+        } catch (const DatabaseError&) {
+            return false;
+        }
+    };
+
+    c->begin();
+    EXPECT_FALSE(other_can_write());
+    c->commit();
+    EXPECT_TRUE(other_can_write());
+
+    c->begin();
+    c->rollback();
+    EXPECT_TRUE(other_can_write());
+
+    // A failing statement leaves the transaction (and the turn) to the caller.
+    c->begin();
+    c->execute("INSERT INTO T VALUES (1)");
+    EXPECT_THROW(c->execute("INSERT INTO T VALUES (1)"), DatabaseError);
+    EXPECT_FALSE(other_can_write());
+    c->rollback();
+    EXPECT_TRUE(other_can_write());
+
+    // A connection that goes away mid-transaction gives its turn back.
+    auto gone = connect();
+    gone->begin();
+    gone.reset();
+    EXPECT_TRUE(other_can_write());
+}
+
 TEST_F(EngineTest, ATransactionSqliteEndedOnItsOwnIsNotContinuedOrCommitted) {
     auto c = connect();
     c->execute("CREATE TABLE T (A NUMBER)");
@@ -178,6 +218,15 @@ TEST_F(EngineTest, ATransactionSqliteEndedOnItsOwnIsNotContinuedOrCommitted) {
     c->begin();
     c->execute("INSERT INTO T VALUES (1)");
     EXPECT_THROW(c->execute("INSERT INTO T VALUES (99)"), DatabaseError);
+    {
+        // Nothing is being written any more: other writers go on at once.
+        EngineOptions impatient;
+        impatient.busy_timeout = std::chrono::milliseconds(100);
+        auto other = connect(impatient);
+        EXPECT_NO_THROW(other->execute("DELETE FROM T WHERE A = 0"));
+        EXPECT_NO_THROW(other->begin());
+        other->rollback();
+    }
     // Going on would commit statement by statement what the caller believes
     // is still one transaction; committing would report lost rows as saved.
     EXPECT_THROW(c->execute("INSERT INTO T VALUES (2)"), DatabaseError);
