@@ -109,6 +109,11 @@ void RpcServer::stop_accepting() {
         closed.set_value();
     });
     closed.get_future().wait();
+    // Closing queued the accept loops' last handlers (operation aborted) on
+    // the same loop; once this runs behind them they have let go of the state.
+    std::promise<void> drained;
+    asio::post(state->accept_loop(), [&] { drained.set_value(); });
+    drained.get_future().wait();
 }
 
 void RpcServer::stop() {
@@ -132,6 +137,12 @@ void RpcServer::stop() {
     for (auto& t : io_threads_)
         t.join();
     io_threads_.clear();
+    // Handlers that became ready while the loops stopped run now, so that
+    // none is left holding the state (which owns the loops) when it goes.
+    for (auto& loop : state->loops) {
+        loop->restart();
+        loop->poll();
+    }
     {
         std::lock_guard lock(state->open_mutex);
         state->open.clear();

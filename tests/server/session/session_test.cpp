@@ -144,6 +144,9 @@ TEST_F(Sessions, WorkRunsHereOnlyWhileTheSessionIsFree) {
     auto m = make();
     auto s = m->acquire("");
     call(*m, s);  // the module is built
+    // call() returns when the work is done; the session is free a moment later.
+    for (int i = 0; i < 500 && m->calls_in_flight() != 0; ++i)
+        std::this_thread::sleep_for(1ms);
 
     std::thread::id ran_on;
     EXPECT_TRUE(m->try_run_here(s, [&](ServerModule&) { ran_on = std::this_thread::get_id(); }));
