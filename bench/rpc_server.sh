@@ -6,6 +6,7 @@
 # 1. EchoString over HTTP keep-alive, 64 connections (wrk), side by side with
 #    nginx serving a small static file with the same connection count.
 #    Each wrk thread keeps one session (Pragma dssession), as a handheld does.
+#    Then a call queued on the worker pool (MudaSQL), for the hand-off cost.
 # 2. Resident memory of the server with 1,000 idle sessions (each with its
 #    server module and database connection), per session.
 #
@@ -131,6 +132,18 @@ python3 - "$dero" "$ngx" <<'PY'
 import sys
 d, n = float(sys.argv[1]), float(sys.argv[2])
 print(f"EchoString {d:.0f} req/s, nginx {n:.0f} req/s, ratio {d/n:.2f} (goal >= 0.5)")
+PY
+
+# The same load on a method that is queued on the worker pool (it does no
+# work): what the hand-off to the workers and back costs per call.
+echo "== MudaSQL (runs on a worker) over HTTP keep-alive, $connections connections, $duration"
+queued=$(wrk -t"$threads" -c"$connections" -d"$duration" -s "$work/session.lua" \
+  "http://127.0.0.1:$http_port/datasnap/rest/TServerMethods1/MudaSQL/a/b" | tee "$work/wrk-queued.txt" | rps)
+cat "$work/wrk-queued.txt"
+python3 - "$queued" "$ngx" <<'PY'
+import sys
+q, n = float(sys.argv[1]), float(sys.argv[2])
+print(f"MudaSQL {q:.0f} req/s on the worker pool, ratio {q/n:.2f} to nginx")
 PY
 
 echo "== Resident memory with 1,000 idle sessions"
