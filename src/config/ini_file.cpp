@@ -1,5 +1,7 @@
 #include "config/ini_file.hpp"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,7 +124,18 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
     bytes << in.rdbuf();
     if (in.bad())
         throw IniError("cannot read the INI file " + path_.string());
-    const std::string text = regional::ansi_to_utf8(bytes.str());
+    std::string text = bytes.str();
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.starts_with(kBom)) {
+        utf8_ = bom_ = true;
+        text.erase(0, kBom.size());
+    } else {
+        utf8_ = std::any_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+                regional::is_utf8(text);
+    }
+    if (!utf8_)
+        text = regional::ansi_to_utf8(text);
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -302,7 +315,8 @@ std::string IniFile::text() const {
 }
 
 void IniFile::save() {
-    const std::string bytes = regional::utf8_to_ansi(text());
+    const std::string bytes =
+        utf8_ ? (bom_ ? "\xEF\xBB\xBF" : "") + text() : regional::utf8_to_ansi(text());
     const std::filesystem::path folder =
         path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + path_.filename().string() + ".XXXXXX")).string();

@@ -12,7 +12,11 @@
 //   section and the order of everything are kept when the file is rewritten.
 // - When a section or key appears twice, the first one is the one read,
 //   listed and written; erasing a section removes every section of that name.
-// - The file is Windows-1252 on disk; the interface speaks UTF-8.
+// - The file is Windows-1252 on disk, as the suite's Windows tools write it,
+//   unless it is UTF-8 (it starts with a byte-order mark, or it is valid
+//   UTF-8 with characters beyond ASCII, as Linux editors save it: Windows-1252
+//   text with accented letters practically never is). It is rewritten in the
+//   encoding it was read in. The interface speaks UTF-8.
 //
 // Every change is written to disk at once, as the profile API does: the whole
 // file goes to a temporary file beside it, which is then renamed over the old
@@ -84,6 +88,8 @@ class IniFile {
     std::filesystem::path path_;
     std::vector<Line> lines_;
     bool dirty_ = false;
+    bool utf8_ = false;  // the file on disk is UTF-8, not Windows-1252
+    bool bom_ = false;   // and starts with a byte-order mark
 };
 
 // True when two names are equal under the profile API's case-insensitive rule.

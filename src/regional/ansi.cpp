@@ -99,6 +99,15 @@ std::string utf8_to_ansi(std::string_view utf8) {
     return out;
 }
 
+bool is_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < text.size())
+        if (!next_code_point(text, pos, cp))
+            return false;
+    return true;
+}
+
 std::string ansi_to_utf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 8);

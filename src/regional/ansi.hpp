@@ -18,6 +18,9 @@ std::string utf8_to_ansi(std::string_view utf8);
 // survives a read and a write unchanged.
 std::string ansi_to_utf8(std::string_view ansi);
 
+// True when `text` is well-formed UTF-8 throughout.
+bool is_utf8(std::string_view text);
+
 // Decodes one UTF-8 character at `pos` and moves `pos` past it. Returns false
 // (and moves past one byte) on a malformed sequence.
 bool next_code_point(std::string_view utf8, std::size_t& pos, char32_t& out);

@@ -111,6 +111,40 @@ TEST_F(IniFileTest, Windows1252OnDiskUtf8Inside) {
               "[Se\xE7\xE3o]\r\nUsu\xE1rio=Jos\xE9 \x80\r\noutro=a\xE7\xE3o ?\r\n");
 }
 
+TEST_F(IniFileTest, AUtf8FileIsReadAndRewrittenAsUtf8) {
+    struct Case {
+        const char* what;
+        std::string on_disk;
+        std::string after_write;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"saved by a Linux editor",
+         "[Se\xC3\xA7\xC3\xA3o]\nUsu\xC3\xA1rio=Jos\xC3\xA9 \xE2\x82\xAC\n",
+         "[Se\xC3\xA7\xC3\xA3o]\r\nUsu\xC3\xA1rio=Jos\xC3\xA9 \xE2\x82\xAC\r\n"
+         "outro=a\xC3\xA7\xC3\xA3o \xE2\x98\x83\r\n"},
+        {"with a byte-order mark",
+         bom + "[Se\xC3\xA7\xC3\xA3o]\r\nUsu\xC3\xA1rio=Jos\xC3\xA9 \xE2\x82\xAC\r\n",
+         bom + "[Se\xC3\xA7\xC3\xA3o]\r\nUsu\xC3\xA1rio=Jos\xC3\xA9 \xE2\x82\xAC\r\n"
+               "outro=a\xC3\xA7\xC3\xA3o \xE2\x98\x83\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("test.ini", c.on_disk);
+        IniFile ini(file());
+        EXPECT_EQ(ini.sections(), Names{"Seção"});
+        EXPECT_EQ(ini.read("SEÇÃO", "USUÁRIO"), "José €");
+        ini.write("Seção", "outro", "ação ☃");  // UTF-8 has a code for everything
+        EXPECT_EQ(dir.read("test.ini"), c.after_write);
+    }
+    // Windows-1252 that happens to hold no valid UTF-8 stays Windows-1252 even
+    // when part of it would decode ("\xC3\xA9" alone is "é" in UTF-8).
+    dir.write("test.ini", "[S]\r\na=\xC3\xA9\r\nb=\xE9\r\n");
+    IniFile ini(file());
+    EXPECT_EQ(ini.read("S", "a"), "Ã©");
+    EXPECT_EQ(ini.read("S", "b"), "é");
+}
+
 TEST_F(IniFileTest, RefusesWhatWouldNotReadBack) {
     IniFile ini(file());
     EXPECT_THROW(ini.write("S", "k", "two\r\nlines"), std::invalid_argument);
