@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <boost/json.hpp>
 
 #include "methods/lists/list_fixture.hpp"
 #include "methods/lists/master_data_lists.hpp"
-#include "server/rpc/method_table.hpp"
-#include "server/session/session_manager.hpp"
-#include "server/transports/rpc_server.hpp"
+#include "support/in_process_server.hpp"
 #include "support/net_client.hpp"
 
 namespace dero::methods::lists::test {
@@ -21,7 +21,7 @@ const std::string kBase = "/datasnap/rest/TServerMethods1/";
 // contact) and customer 900002 (nothing), plus the walk-in customer 1.
 class ListsOverHttp : public ListDatabase {
   protected:
-    ListsOverHttp() : table_(server::rpc::remote_interface()) {
+    ListsOverHttp() {
         for (const char* sql : {
                  "INSERT INTO OPERADOR (CD_OPERADOR, NO_OPERADOR, AO_MOBILE) VALUES (950, 'N', "
                  "'S')",
@@ -51,19 +51,7 @@ class ListsOverHttp : public ListDatabase {
                  "VALUES (990001, 900001, 'Ana', '(19) 3222-2222', '12', NULL)",
              })
             run(sql);
-        bind_master_data_lists(table_);
-        sessions_ = std::make_unique<server::session::SessionManager>(
-            context(), server::session::SessionSettings{});
-        server_ = std::make_unique<server::transports::RpcServer>(table_, *sessions_);
-        server::transports::ServerSettings settings;
-        settings.bind_address = "127.0.0.1";
-        settings.http_port = 0;
-        settings.tcp_port = 0;
-        server_->start(settings);
-    }
-    ~ListsOverHttp() override {
-        server_->stop();
-        sessions_->stop(5s);
+        server_.emplace(bind_master_data_lists, context());
     }
 
     ::dero::test::HttpResponse get(const std::string& path) {
@@ -71,9 +59,7 @@ class ListsOverHttp : public ListDatabase {
         return client.get(kBase + path);
     }
 
-    server::rpc::MethodTable table_;
-    std::unique_ptr<server::session::SessionManager> sessions_;
-    std::unique_ptr<server::transports::RpcServer> server_;
+    std::optional<::dero::test::InProcessServer> server_;
 };
 
 TEST_F(ListsOverHttp, GoldenCustomerWindow) {

@@ -4,9 +4,7 @@
 
 #include "methods/orders/bind_orders.hpp"
 #include "methods/orders/order_fixture.hpp"
-#include "server/rpc/method_table.hpp"
-#include "server/session/session_manager.hpp"
-#include "server/transports/rpc_server.hpp"
+#include "support/in_process_server.hpp"
 #include "support/net_client.hpp"
 
 namespace dero::methods::orders::test {
@@ -19,29 +17,13 @@ const std::string kBase = "/datasnap/rest/TServerMethods1/";
 // The order methods bound into the real method table behind the HTTP service.
 class OrdersOverHttp : public OrderDatabase {
   protected:
-    OrdersOverHttp() : table_(server::rpc::remote_interface()) {
-        bind_order_methods(table_);
-        sessions_ = std::make_unique<server::session::SessionManager>(
-            context(), server::session::SessionSettings{});
-        server_ = std::make_unique<server::transports::RpcServer>(table_, *sessions_);
-        server::transports::ServerSettings settings;
-        settings.bind_address = "127.0.0.1";
-        settings.http_port = 0;
-        settings.tcp_port = 0;
-        server_->start(settings);
-    }
-    ~OrdersOverHttp() override {
-        server_->stop();
-        sessions_->stop(5s);
-    }
+    OrdersOverHttp() : server_(bind_order_methods, context()) {}
 
-    server::rpc::MethodTable table_;
-    std::unique_ptr<server::session::SessionManager> sessions_;
-    std::unique_ptr<server::transports::RpcServer> server_;
+    ::dero::test::InProcessServer server_;
 };
 
 TEST_F(OrdersOverHttp, UploadReturnsTheNumberInItsVarParameter) {
-    ::dero::test::HttpClient client(server_->http_port());
+    ::dero::test::HttpClient client(server_.http_port());
     Document d;
     d.itens = {item("T-1", "2", "10")};
     auto r = client.request("POST", kBase + "SincronizarPedido", order_json({d}));
