@@ -1,6 +1,6 @@
 // Feeds arbitrary requests to the decoding both transports share: REST
 // addressing (verb, target, body) and framed JSON calls. Anything may be
-// refused with CallError; nothing may crash, hang or leak. What decodes is
+// refused with a dero::Error; nothing may crash, hang or leak. What decodes is
 // encoded back as a reply, as the server would.
 //
 // Input: one selector byte, then for REST "verb\ntarget\nbody", for TCP the
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/rpc/call_error.hpp"
+#include "errors/error_kind.hpp"
 #include "server/rpc/codec.hpp"
 #include "server/rpc/method_table.hpp"
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tcp(input);
         else
             rest(input);
-    } catch (const CallError&) {
+    } catch (const dero::Error&) {
         // A refusal is the expected answer to most inputs.
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "errors/error_kind.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/shared/paged_list.hpp"
 
@@ -35,8 +36,8 @@ std::int64_t operator_number(std::string_view vCd_Operador) {
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("Código de operador inválido: '" + std::string(vCd_Operador) +
-                                    "'");
+        throw Error(ErrorKind::BadArgument,
+                    "Código de operador inválido: '" + std::string(vCd_Operador) + "'");
     return number;
 }
 

@@ -26,8 +26,8 @@ namespace dero::methods::lists {
 using server::session::ServerModule;
 
 // The operator's mobile customers and the walk-in customer, by customer
-// code, each with its addresses and contacts. Throws std::invalid_argument
-// when vCd_Operador is not a number.
+// code, each with its addresses and contacts. Throws a BadArgument
+// dero::Error when vCd_Operador is not a number.
 std::optional<transfer::TListaCliente> GetListaCliente(ServerModule& module, std::string_view vData,
                                                        std::string_view vCd_Operador,
                                                        std::string_view vTipo, std::int64_t vInicio,

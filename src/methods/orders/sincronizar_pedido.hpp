@@ -17,7 +17,7 @@ namespace dero::methods::orders {
 // `vCodigoRetorno` receives the number of each document written, so it ends
 // with the last one; it keeps its value when no document got that far.
 // JSON that cannot be read as a document list aborts the call
-// (server::rpc::CallError) after its log line.
+// (an Aborted dero::Error) after its log line.
 bool SincronizarPedido(server::session::ServerModule& module, const boost::json::value& JSONPedido,
                        std::int64_t& vCodigoRetorno);
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "db/error.hpp"
+#include "errors/error_kind.hpp"
 #include "methods/shared/utf8.hpp"
-#include "server/rpc/call_error.hpp"
 
 namespace dero::methods::shared {
 
@@ -124,7 +124,8 @@ std::optional<std::string> first_placeholder(std::string_view sql) {
 std::string ProximoCodigo(ServerModule& module, std::string_view vSequence) {
     // The name becomes part of the statement, so only a sequence name is taken.
     if (!is_sequence_name(vSequence))
-        throw std::invalid_argument("'" + std::string(vSequence) + "' is not a sequence name");
+        throw Error(ErrorKind::BadArgument,
+                    "'" + std::string(vSequence) + "' não é um nome de sequência");
     auto rows =
         module.connection().query("SELECT " + std::string(vSequence) + ".NEXTVAL QTD FROM DUAL");
     if (rows.empty())
@@ -244,13 +245,8 @@ void bind_small_routines(server::rpc::MethodTable& table) {
         P_Gera_Log(m, text);
         return {};
     });
-    table.bind("ProximoCodigo", [](ServerModule& m, Arguments& a) -> Value {
-        try {
-            return ProximoCodigo(m, a.text(0));
-        } catch (const std::invalid_argument& e) {
-            throw server::rpc::CallError(server::rpc::CallError::BadRequest, e.what());
-        }
-    });
+    table.bind("ProximoCodigo",
+               [](ServerModule& m, Arguments& a) -> Value { return ProximoCodigo(m, a.text(0)); });
     // The screen table cannot come from a client; whatever is sent there is
     // not used.
     table.bind("Checa_Parametro", [](ServerModule& m, Arguments& a) -> Value {

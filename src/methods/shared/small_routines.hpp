@@ -27,8 +27,8 @@ std::string FormataFone(std::string_view Fone, std::string_view Area);
 // Appends one line to the log through the module's writer.
 void P_Gera_Log(ServerModule& module, std::string_view vErro);
 
-// The next value of a database sequence, as text. Throws std::invalid_argument
-// for a name that is not a sequence name, and the database error of a
+// The next value of a database sequence, as text. Throws a BadArgument
+// dero::Error for a name that is not a sequence name, and the database error of a
 // sequence that does not exist.
 std::string ProximoCodigo(ServerModule& module, std::string_view vSequence);
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "db/error.hpp"
-#include "server/rpc/call_error.hpp"
+#include "errors/error_kind.hpp"
 
 namespace dero::methods::shared {
 
@@ -51,7 +51,7 @@ bool run_upload_steps(server::session::ServerModule& module, std::string_view me
         has_list = read();
     } catch (const std::exception& e) {
         module.log(std::string(method) + " - Erro:" + e.what());
-        throw server::rpc::CallError(server::rpc::CallError::Failed, std::string(kAbortMessage));
+        throw Error(ErrorKind::Aborted, std::string(kAbortMessage));
     }
     if (!has_list)
         return false;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "errors/error_kind.hpp"
 
 namespace dero::server::rpc {
 
-// A call that cannot be answered with a result. `status` is the HTTP status the
-// HTTP transport answers with; the TCP transport sends only the message.
-class CallError : public std::runtime_error {
+// The older spelling of a classified failure, by HTTP status. New code throws
+// dero::Error with its kind; this stays until no caller names a status.
+class CallError : public Error {
   public:
     enum Status {
         BadRequest = 400,
@@ -20,13 +19,29 @@ class CallError : public std::runtime_error {
         Busy = 503,
     };
 
-    CallError(Status status, const std::string& message)
-        : std::runtime_error(message), status_(status) {}
+    CallError(Status status, const std::string& message) : Error(kind_of(status), message) {}
 
-    Status status() const { return status_; }
-
-  private:
-    Status status_;
+    static constexpr ErrorKind kind_of(Status status) {
+        switch (status) {
+            case BadRequest:
+                return ErrorKind::BadArgument;
+            case Unauthorized:
+                return ErrorKind::Unauthorized;
+            case NotFound:
+                return ErrorKind::NotFound;
+            case TooLarge:
+                return ErrorKind::TooLarge;
+            case HeaderTooLarge:
+                return ErrorKind::HeaderTooLarge;
+            case NotAvailable:
+                return ErrorKind::NotAvailable;
+            case Busy:
+                return ErrorKind::Busy;
+            case Failed:
+                break;
+        }
+        return ErrorKind::Aborted;
+    }
 };
 
 }  // namespace dero::server::rpc

@@ -45,7 +45,7 @@ std::string percent_decode(std::string_view s) {
         int hi = i + 2 < s.size() ? hex_value(s[i + 1]) : -1;
         int lo = i + 2 < s.size() ? hex_value(s[i + 2]) : -1;
         if (hi < 0 || lo < 0)
-            throw CallError(CallError::BadRequest, "Malformed percent escape in the path");
+            throw Error(ErrorKind::BadArgument, "Escape percentual malformado no caminho");
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
@@ -66,11 +66,11 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 }
 
 std::string describe(const Method& m, const Parameter& p) {
-    return "Parameter " + p.name + " of " + m.name;
+    return "O parâmetro " + p.name + " de " + m.name;
 }
 
-CallError bad(std::string message) {
-    return CallError(CallError::BadRequest, message);
+Error bad(const std::string& message) {
+    return Error(ErrorKind::BadArgument, message);
 }
 
 template <typename T>
@@ -102,29 +102,31 @@ Value from_text(const Method& m, const Parameter& p, std::string_view text, bool
         case WireType::Integer:
             if (auto v = parse_int<std::int32_t>(text))
                 return std::int64_t{*v};
-            throw bad(describe(m, p) + " must be an integer, got '" + std::string(text) + "'");
+            throw bad(describe(m, p) + " deve ser um número inteiro; recebido '" +
+                      std::string(text) + "'");
         case WireType::Int64:
             if (auto v = parse_int<std::int64_t>(text))
                 return *v;
-            throw bad(describe(m, p) + " must be a 64-bit integer, got '" + std::string(text) +
-                      "'");
+            throw bad(describe(m, p) + " deve ser um número inteiro de 64 bits; recebido '" +
+                      std::string(text) + "'");
         case WireType::Boolean:
             if (auto v = parse_bool(text))
                 return *v;
-            throw bad(describe(m, p) + " must be true or false, got '" + std::string(text) + "'");
+            throw bad(describe(m, p) + " deve ser true ou false; recebido '" + std::string(text) +
+                      "'");
         case WireType::Json: {
             boost::system::error_code ec;
             auto v = json::parse(text, ec);
             if (ec)
-                throw bad(describe(m, p) + " is not valid JSON");
+                throw bad(describe(m, p) + " não é um JSON válido");
             if (in_path && (v.is_object() || v.is_array()))
-                throw bad(describe(m, p) + ": objects and arrays cannot travel in the path");
+                throw bad(describe(m, p) + ": objetos e arrays não podem ir no caminho");
             return v;
         }
         default:
             break;
     }
-    throw bad(describe(m, p) + " cannot be sent by a client");
+    throw bad(describe(m, p) + " não pode ser enviado por um cliente");
 }
 
 // A value given as JSON (an element of _parameters or of a TCP request).
@@ -135,7 +137,7 @@ Value from_json(const Method& m, const Parameter& p, const json::value& v) {
                 return std::string(v.get_string());
             if (v.is_number() || v.is_bool())
                 return json::serialize(v);
-            throw bad(describe(m, p) + " must be a string");
+            throw bad(describe(m, p) + " deve ser um texto");
         case WireType::Integer:
         case WireType::Int64: {
             if (v.is_string())
@@ -147,11 +149,11 @@ Value from_json(const Method& m, const Parameter& p, const json::value& v) {
                        v.get_uint64() <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
                 n = static_cast<std::int64_t>(v.get_uint64());
             } else {
-                throw bad(describe(m, p) + " must be an integer");
+                throw bad(describe(m, p) + " deve ser um número inteiro");
             }
             if (p.type == WireType::Integer && (n < std::numeric_limits<std::int32_t>::min() ||
                                                 n > std::numeric_limits<std::int32_t>::max()))
-                throw bad(describe(m, p) + " is out of the integer range");
+                throw bad(describe(m, p) + " está fora da faixa de um número inteiro");
             return n;
         }
         case WireType::Boolean:
@@ -159,13 +161,13 @@ Value from_json(const Method& m, const Parameter& p, const json::value& v) {
                 return v.get_bool();
             if (v.is_string())
                 return from_text(m, p, v.get_string(), false);
-            throw bad(describe(m, p) + " must be true or false");
+            throw bad(describe(m, p) + " deve ser true ou false");
         case WireType::Json:
             return v;
         default:
             break;
     }
-    throw bad(describe(m, p) + " cannot be sent by a client");
+    throw bad(describe(m, p) + " não pode ser enviado por um cliente");
 }
 
 std::vector<const Parameter*> inputs_of(const Method& m) {
@@ -191,11 +193,11 @@ std::size_t required_from(const std::vector<const Parameter*>& inputs, std::size
 
 void check_count(const Method& m, std::size_t given, std::size_t required, std::size_t allowed) {
     if (given < required)
-        throw bad(m.name + " expects " + std::to_string(required) + " argument(s), got " +
+        throw bad(m.name + " espera " + std::to_string(required) + " argumento(s); recebidos " +
                   std::to_string(given));
     if (given > allowed)
-        throw bad(m.name + " takes at most " + std::to_string(allowed) + " argument(s), got " +
-                  std::to_string(given));
+        throw bad(m.name + " aceita no máximo " + std::to_string(allowed) +
+                  " argumento(s); recebidos " + std::to_string(given));
 }
 
 const json::array* parameters_form(const json::value& v) {
@@ -297,22 +299,22 @@ std::optional<RestTarget> parse_rest_target(std::string_view target) {
 
 const Method& resolve_method(const MethodTable& table, std::string_view name) {
     if (is_internal_handler(name))
-        throw CallError(CallError::NotFound, std::string(name) +
-                                                 " is not callable: it is not part of the remote "
-                                                 "interface");
+        throw Error(ErrorKind::NotFound, std::string(name) +
+                                             " não pode ser chamado: não faz parte da interface "
+                                             "remota");
     const Method* m = table.find(name);
     if (!m)
-        throw CallError(CallError::NotFound, "Method " + std::string(name) + " not found");
+        throw Error(ErrorKind::NotFound, "Método " + std::string(name) + " não encontrado");
     if (auto* p = m->untransportable())
-        throw bad(m->name + " cannot be called remotely: its parameter " + p->name +
-                  " is a database connection of the server");
+        throw bad(m->name + " não pode ser chamado remotamente: o parâmetro " + p->name +
+                  " é uma conexão de banco de dados do servidor");
     return *m;
 }
 
 const Method& resolve_rest_method(const MethodTable& table, std::string_view verb,
                                   const RestTarget& target) {
     if (target.method.empty())
-        throw CallError(CallError::NotFound, "No method named in the path");
+        throw Error(ErrorKind::NotFound, "Nenhum método indicado no caminho");
     if (target.quoted || verb == "GET")
         return resolve_method(table, target.method);
     std::string_view prefix;
@@ -323,7 +325,7 @@ const Method& resolve_rest_method(const MethodTable& table, std::string_view ver
     } else if (verb == "DELETE") {
         prefix = "cancel";
     } else {
-        throw bad("Unsupported method " + std::string(verb));
+        throw bad("Verbo HTTP não suportado: " + std::string(verb));
     }
     if (table.find(std::string(prefix) + target.method))
         return resolve_method(table, std::string(prefix) + target.method);
@@ -335,8 +337,8 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
     Arguments args(method);
     auto inputs = inputs_of(method);
     if (segments.size() > inputs.size())
-        throw bad(method.name + " takes at most " + std::to_string(inputs.size()) +
-                  " argument(s), got " + std::to_string(segments.size()));
+        throw bad(method.name + " aceita no máximo " + std::to_string(inputs.size()) +
+                  " argumento(s); recebidos " + std::to_string(segments.size()));
     for (std::size_t i = 0; i < segments.size(); ++i)
         args.set(index_of(method, inputs[i]), from_text(method, *inputs[i], segments[i], true));
 
@@ -348,8 +350,8 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
         return args;
     }
     if (allowed == 0)
-        throw bad(method.name + " takes at most " + std::to_string(first) +
-                  " argument(s); the body is one more");
+        throw bad(method.name + " aceita no máximo " + std::to_string(first) +
+                  " argumento(s); o corpo seria mais um");
 
     boost::system::error_code ec;
     auto parsed = json::parse(body, ec);
@@ -362,8 +364,8 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
         return args;
     }
     if (required > 1)
-        throw bad(method.name + " expects {\"_parameters\":[...]} with " +
-                  std::to_string(required) + " values in the body");
+        throw bad(method.name + " espera {\"_parameters\":[...]} com " + std::to_string(required) +
+                  " valores no corpo");
 
     // The body is the one value left.
     const auto* p = inputs[first];
@@ -372,7 +374,7 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
         v = !ec && parsed.is_string() ? std::string(parsed.get_string()) : std::string(body);
     } else if (p->type == WireType::Json) {
         if (ec)
-            throw bad(describe(method, *p) + " is not valid JSON");
+            throw bad(describe(method, *p) + " não é um JSON válido");
         v = std::move(parsed);
     } else if (!ec) {
         v = from_json(method, *p, parsed);
@@ -387,19 +389,19 @@ JsonCall parse_json_call(std::string_view text) {
     boost::system::error_code ec;
     auto v = json::parse(text, ec);
     if (ec)
-        throw bad("The request is not valid JSON");
+        throw bad("A requisição não é um JSON válido");
     const json::object* outer = v.if_object();
     const json::value* execute = outer ? outer->if_contains("execute") : nullptr;
     const json::object* call = execute ? execute->if_object() : nullptr;
     if (!call || call->size() != 1 || outer->size() != 1)
-        throw bad("Expected {\"execute\":{\"TServerMethods1.<Method>\":[...]}}");
+        throw bad("Esperado {\"execute\":{\"TServerMethods1.<Método>\":[...]}}");
     const auto& entry = *call->begin();
     std::string_view key = entry.key();
     auto dot = key.find('.');
     if (dot == std::string_view::npos || !iequals(key.substr(0, dot), kClassName))
-        throw CallError(CallError::NotFound, "Unknown class in '" + std::string(key) + "'");
+        throw Error(ErrorKind::NotFound, "Classe desconhecida em '" + std::string(key) + "'");
     if (!entry.value().is_array())
-        throw bad("The arguments must be a JSON array");
+        throw bad("Os argumentos devem ser um array JSON");
     return JsonCall{std::string(key.substr(dot + 1)), entry.value().get_array()};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Argument decoding and result encoding of remote calls, shared by the HTTP
-// and the TCP transport. Every decoding failure is a CallError with the status
-// the HTTP transport answers with.
+// and the TCP transport. Every decoding failure is a dero::Error: BadArgument
+// for a value or shape the caller got wrong, NotFound for an unknown method or
+// class.
 
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <boost/json/array.hpp>
 
+#include "errors/error_kind.hpp"
 #include "server/rpc/arguments.hpp"
 #include "server/rpc/call_error.hpp"
 #include "server/rpc/method_table.hpp"
@@ -27,14 +29,14 @@ struct RestTarget {
     bool stream_as_json = false;        // ?json=true
 };
 
-// nullopt when the path lies outside the RPC namespace. Throws CallError(400)
-// on a malformed percent escape.
+// nullopt when the path lies outside the RPC namespace. Throws BadArgument on a
+// malformed percent escape.
 std::optional<RestTarget> parse_rest_target(std::string_view target);
 
 // The method a verb calls: GET the method itself; POST, PUT and DELETE first
 // the prefixed name (update/accept/cancel) and, without such a method, the
-// method itself. Throws CallError(404) for an unknown method or one that is
-// not callable, CallError(400) for an unsupported verb or a method that needs
+// method itself. Throws NotFound for an unknown method or one that is not
+// callable, BadArgument for an unsupported verb or a method that needs
 // an argument no client can send.
 const Method& resolve_rest_method(const MethodTable& table, std::string_view verb,
                                   const RestTarget& target);
@@ -51,7 +53,7 @@ struct JsonCall {
     boost::json::array values;
 };
 
-// {"execute":{"TServerMethods1.<Method>":[...]}}; throws CallError(400).
+// {"execute":{"TServerMethods1.<Method>":[...]}}; throws BadArgument.
 JsonCall parse_json_call(std::string_view text);
 
 // The method by name (case-insensitive); throws as resolve_rest_method.

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-#include "db/error.hpp"
-#include "server/rpc/call_error.hpp"
+#include "errors/error_kind.hpp"
 
 namespace dero::server::rpc {
 
@@ -17,23 +16,20 @@ Value invoke(const Method& method, session::ServerModule& module, Arguments& arg
     };
     try {
         if (!method.handler)
-            throw CallError(CallError::NotAvailable,
-                            "Method " + method.name + " is not available on this server yet");
+            throw Error(ErrorKind::NotAvailable,
+                        "O método " + method.name + " ainda não está disponível neste servidor");
         Value result = method.handler(module, args);
         failed = false;
         record();
         return result;
-    } catch (const CallError&) {
-        record();
-        throw;
-    } catch (const db::DatabaseError& e) {
-        if (metrics)
+    } catch (const Error& e) {
+        if (metrics && e.kind() == ErrorKind::Database)
             metrics->record_database_error();
         record();
-        throw CallError(CallError::Failed, e.what());
+        throw;
     } catch (const std::exception& e) {
         record();
-        throw CallError(CallError::Failed, e.what());
+        throw Error(ErrorKind::Internal, e.what());
     }
 }
 

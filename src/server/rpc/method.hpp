@@ -26,7 +26,7 @@ struct Parameter {
 // A method's implementation. It reads its inputs from `args`, may set its out
 // and var parameters there, and returns the method's return value (monostate
 // for a method without one). Anything it throws becomes an error reply: a
-// CallError with its own status, any other exception a 500 with its message.
+// dero::Error keeps its kind, any other exception is an internal error (500).
 using Handler = std::function<Value(session::ServerModule& module, Arguments& args)>;
 
 // Where a method's handler may run.

@@ -58,6 +58,11 @@ std::string Metrics::render(const std::string& extra) const {
     out += "# HELP dero_database_errors_total Database errors raised by remote calls.\n";
     out += "# TYPE dero_database_errors_total counter\n";
     out += fmt::format("dero_database_errors_total {}\n", database_errors_.load());
+    out += "# HELP dero_refusals_total Error replies sent, by kind of error.\n";
+    out += "# TYPE dero_refusals_total counter\n";
+    for (const ErrorKind kind : kErrorKinds)
+        out += fmt::format("dero_refusals_total{{kind=\"{}\"}} {}\n", error_kind_name(kind),
+                           refusals(kind));
     out += extra;
     return out;
 }

@@ -5,12 +5,11 @@
 #include <fmt/format.h>
 #include <boost/asio/post.hpp>
 
-#include "server/rpc/call_error.hpp"
+#include "errors/error_kind.hpp"
 
 namespace dero::server::session {
 
 namespace asio = boost::asio;
-using rpc::CallError;
 
 namespace {
 
@@ -78,9 +77,9 @@ std::shared_ptr<Session> SessionManager::make_session(bool pinned) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
-            throw CallError(CallError::Busy, "The server is stopping");
+            throw Error(ErrorKind::Stopping, "O servidor está parando");
         if (sessions_.size() >= settings_.max_sessions)
-            throw CallError(CallError::Busy, "Too many sessions open; try again later");
+            throw Error(ErrorKind::Busy, "Sessões demais abertas; tente mais tarde");
         std::string id;
         do {
             id = new_session_id();

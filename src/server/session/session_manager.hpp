@@ -67,8 +67,8 @@ class SessionManager {
     SessionManager& operator=(const SessionManager&) = delete;
 
     // The session of an HTTP request: the one named by `id` while it lives,
-    // else a new one. Throws CallError(Busy) when the session limit is reached
-    // or the server is stopping.
+    // else a new one. Throws dero::Error Busy when the session limit is reached,
+    // Stopping when the server is stopping.
     std::shared_ptr<Session> acquire(std::string_view id);
     // A new session that only its owner ends (a TCP connection).
     std::shared_ptr<Session> create_pinned();

@@ -7,17 +7,13 @@
 
 namespace dero::server::transports {
 
-Reply error_reply(unsigned status, std::string_view message) {
-    return Reply{status, rpc::encode_error(message), false};
-}
-
 Reply execute_call(const rpc::Method& method, const std::function<rpc::Arguments()>& decode,
                    session::ServerModule& module, rpc::Metrics* metrics, bool raw_stream) {
     try {
         std::optional<rpc::Arguments> args;
         try {
             args.emplace(decode());
-        } catch (const rpc::CallError&) {
+        } catch (const Error&) {
             if (metrics)
                 metrics->record_call(method, std::chrono::nanoseconds(0), true);
             throw;
@@ -31,10 +27,10 @@ Reply execute_call(const rpc::Method& method, const std::function<rpc::Arguments
             return reply;
         }
         return Reply{200, rpc::encode_result(*args, result), false};
-    } catch (const rpc::CallError& e) {
-        return error_reply(static_cast<unsigned>(e.status()), e.what());
+    } catch (const Error& e) {
+        return refusal(metrics, e);
     } catch (const std::exception& e) {
-        return error_reply(500, e.what());
+        return refusal(metrics, ErrorKind::Internal, e.what());
     }
 }
 

@@ -108,18 +108,19 @@ class HttpConnection : public Closable,
 
     void on_read_error(beast::error_code ec) {
         if (ec == http::error::body_limit)
-            return send_error(413,
-                              "The request body is over the limit of " +
+            return send_error(ErrorKind::TooLarge,
+                              "O corpo da requisição passa do limite de " +
                                   std::to_string(state_->settings.body_limit) + " bytes",
                               false);
         if (ec == http::error::header_limit)
-            return send_error(431, "The request header is over the limit", false);
+            return send_error(ErrorKind::HeaderTooLarge,
+                              "O cabeçalho da requisição passa do limite", false);
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::eof || ec == asio::error::operation_aborted ||
             ec == asio::error::connection_reset)
             return finish();
         // Anything else is a request we cannot read.
-        send_error(400, "Malformed HTTP request", false);
+        send_error(ErrorKind::BadArgument, "Requisição HTTP malformada", false);
     }
 
     void handle(http::request<http::string_body> request) {
@@ -132,7 +133,7 @@ class HttpConnection : public Closable,
         if (state_->settings.auth_enabled() &&
             !basic_auth_matches(std::string_view(request[http::field::authorization]),
                                 state_->settings.basic_user, state_->settings.basic_password))
-            return send(error_reply(401, "Authentication required"), {}, true);
+            return send(refuse(ErrorKind::Unauthorized, "Autenticação necessária"), {}, true);
 
         if (path == "/health" && request.method() == http::verb::get)
             return health();
@@ -142,26 +143,26 @@ class HttpConnection : public Closable,
         }
 
         if (state_->stopping)
-            return send(error_reply(503, "The server is stopping"));
+            return send(refuse(ErrorKind::Stopping, "O servidor está parando"));
 
         std::optional<rpc::RestTarget> rest;
         const rpc::Method* method = nullptr;
         try {
             rest = rpc::parse_rest_target(target);
             if (!rest)
-                return send(error_reply(404, "Not found: " + std::string(path)));
+                return send(refuse(ErrorKind::NotFound, "Não encontrado: " + std::string(path)));
             method = &rpc::resolve_rest_method(state_->table,
                                                std::string_view(verb.data(), verb.size()), *rest);
-        } catch (const rpc::CallError& e) {
-            return send(error_reply(e.status(), e.what()));
+        } catch (const Error& e) {
+            return send(refusal(&state_->metrics, e));
         }
 
         std::shared_ptr<session::Session> session;
         try {
             session = state_->sessions.acquire(
                 session_id_of(std::string_view(request[http::field::pragma])));
-        } catch (const rpc::CallError& e) {
-            return send(error_reply(e.status(), e.what()));
+        } catch (const Error& e) {
+            return send(refusal(&state_->metrics, e));
         }
 
         const bool raw_stream = !rest->stream_as_json;
@@ -210,10 +211,14 @@ class HttpConnection : public Closable,
         });
     }
 
-    void send_error(unsigned status, const std::string& message, bool keep_alive) {
+    Reply refuse(ErrorKind kind, std::string_view message) {
+        return refusal(&state_->metrics, kind, message);
+    }
+
+    void send_error(ErrorKind kind, const std::string& message, bool keep_alive) {
         busy_ = true;
         keep_alive_ = keep_alive;
-        send(error_reply(status, message));
+        send(refuse(kind, message));
     }
 
     void send(Reply reply, const std::shared_ptr<session::Session>& session = {},
@@ -268,15 +273,19 @@ class HttpConnection : public Closable,
     bool busy_ = false;  // a request is being served
 };
 
-// Answers a connection over the limit with 503 and closes it.
-void refuse(tcp::socket socket) {
-    static const std::string reply =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; "
-        "charset=utf-8\r\nConnection: close\r\nContent-Length: 43\r\n\r\n"
-        "{\"error\":\"Too many connections; try later\"}";
+// Answers a connection over the limit with 503 and closes it, without
+// waiting for its request.
+void refuse_connection(ServerState& state, tcp::socket socket) {
+    const Reply reply =
+        refusal(&state.metrics, ErrorKind::Busy, "Conexões demais abertas; tente mais tarde");
+    http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+    response.set(http::field::content_type, kJson);
+    response.keep_alive(false);
+    response.body() = reply.body;
+    response.prepare_payload();
     beast::error_code ec;
     socket.non_blocking(true, ec);
-    asio::write(socket, asio::buffer(reply), ec);
+    http::write(socket, response, ec);
     socket.close(ec);
 }
 
@@ -290,7 +299,7 @@ void accept_http(const std::shared_ptr<ServerState>& state) {
             if (!ec) {
                 if (state->connections.fetch_add(1) >= state->settings.max_connections) {
                     state->connections.fetch_sub(1);
-                    refuse(std::move(socket));
+                    refuse_connection(*state, std::move(socket));
                 } else if (state->tls) {
                     auto c = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
                         state, std::move(socket), *state->tls);

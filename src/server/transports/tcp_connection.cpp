@@ -35,8 +35,8 @@ class TcpConnection : public Closable, public std::enable_shared_from_this<TcpCo
         asio::post(stream_.get_executor(), [self = shared_from_this()] {
             try {
                 self->session_ = self->state_->sessions.create_pinned();
-            } catch (const rpc::CallError& e) {
-                return self->write(rpc::encode_error(e.what()), true);
+            } catch (const Error& e) {
+                return self->write(refusal(&self->state_->metrics, e).body, true);
             }
             self->read_header();
         });
@@ -71,8 +71,10 @@ class TcpConnection : public Closable, public std::enable_shared_from_this<TcpCo
         if (length > state_->settings.body_limit) {
             // Answer, then skip the frame so the next one can be read.
             to_skip_ = length;
-            return write(rpc::encode_error("The frame is over the limit of " +
-                                           std::to_string(state_->settings.body_limit) + " bytes"),
+            return write(refusal(&state_->metrics, ErrorKind::TooLarge,
+                                 "O quadro passa do limite de " +
+                                     std::to_string(state_->settings.body_limit) + " bytes")
+                             .body,
                          false, true);
         }
         body_.resize(length);
@@ -101,14 +103,16 @@ class TcpConnection : public Closable, public std::enable_shared_from_this<TcpCo
     void handle() {
         busy_ = true;
         if (state_->stopping)
-            return write(rpc::encode_error("The server is stopping"), true);
+            return write(
+                refusal(&state_->metrics, ErrorKind::Stopping, "O servidor está parando").body,
+                true);
         const rpc::Method* method = nullptr;
         auto call = std::make_shared<rpc::JsonCall>();
         try {
             *call = rpc::parse_json_call(std::string_view(body_.data(), body_.size()));
             method = &rpc::resolve_method(state_->table, call->method);
-        } catch (const rpc::CallError& e) {
-            return write(rpc::encode_error(e.what()), false);
+        } catch (const Error& e) {
+            return write(refusal(&state_->metrics, e).body, false);
         }
         body_.clear();
         auto decode_here = [&] { return rpc::decode_json_arguments(*method, call->values); };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "errors/error_kind.hpp"
+
 #include "methods/lists/list_fixture.hpp"
 #include "methods/lists/master_data_lists.hpp"
 
@@ -122,7 +124,8 @@ TEST_F(ClienteList, OperatorCodeThatIsNotANumberIsRefusedBeforeAnyStatement) {
             try {
                 call(operador, tipo, 1, 10);
                 ADD_FAILURE() << "accepted";
-            } catch (const std::invalid_argument& e) {
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::BadArgument);
                 EXPECT_NE(std::string(e.what()).find("operador"), std::string::npos) << e.what();
             }
         }

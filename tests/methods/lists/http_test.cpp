@@ -6,6 +6,7 @@
 
 #include "methods/lists/list_fixture.hpp"
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/small_routines.hpp"
 #include "support/in_process_server.hpp"
 #include "support/net_client.hpp"
 
@@ -51,7 +52,12 @@ class ListsOverHttp : public ListDatabase {
                  "VALUES (990001, 900001, 'Ana', '(19) 3222-2222', '12', NULL)",
              })
             run(sql);
-        server_.emplace(bind_master_data_lists, context());
+        server_.emplace(
+            [](server::rpc::MethodTable& table) {
+                bind_master_data_lists(table);
+                shared::bind_small_routines(table);
+            },
+            context());
     }
 
     ::dero::test::HttpResponse get(const std::string& path) {
@@ -132,9 +138,14 @@ TEST_F(ListsOverHttp, CountWindowPastTheEndAndRefusedOperator) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, R"({"result":[null]})");
 
+    // A client value that does not convert is the caller's mistake, whichever
+    // method refuses it.
     r = get("GetJSONListaCliente/x/950%27%20OR%20%271%27=%271/I/1/3");
-    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.status, 400);
     EXPECT_NE(r.body.find("operador"), std::string::npos) << r.body;
+    r = get("ProximoCodigo/SEQ%20X");
+    EXPECT_EQ(r.status, 400);
+    EXPECT_NE(r.body.find("sequência"), std::string::npos) << r.body;
 
     // Every other list answers through its twin as well.
     for (const char* path :

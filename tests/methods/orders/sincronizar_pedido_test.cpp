@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "db/error.hpp"
+#include "errors/error_kind.hpp"
 #include "methods/orders/order_fixture.hpp"
 #include "methods/orders/sincronizar_pedido.hpp"
-#include "server/rpc/call_error.hpp"
 
 namespace dero::methods::orders::test {
 namespace {
@@ -324,7 +324,7 @@ TEST_F(SincronizarPedidoTest, UnreadableJsonAbortsAfterItsLogLine) {
         R"([1,2])",
     };
     for (const char* text : bad) {
-        EXPECT_THROW(upload_json(text), server::rpc::CallError) << text;
+        EXPECT_THROW(upload_json(text), Error) << text;
         EXPECT_THAT(log_lines().back(), HasSubstr("SincronizarPedido - Erro:")) << text;
         EXPECT_THAT(log_lines().back(), ::testing::Not(HasSubstr("Erro: ")))
             << "no blank after the colon: " << log_lines().back();

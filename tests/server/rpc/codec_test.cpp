@@ -3,6 +3,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <optional>
+
 #include "server/rpc/codec.hpp"
 
 namespace dero::server::rpc {
@@ -122,7 +124,7 @@ TEST(RestTarget, ParsesPathsOfTheRpcNamespace) {
         EXPECT_EQ(t->segments, c.segments);
         EXPECT_EQ(t->stream_as_json, c.json);
     }
-    EXPECT_THROW(parse_rest_target("/datasnap/rest/TServerMethods1/EchoString/%zz"), CallError);
+    EXPECT_THROW(parse_rest_target("/datasnap/rest/TServerMethods1/EchoString/%zz"), Error);
 }
 
 TEST(RestTarget, ResolvesVerbsAndRefusesWhatIsNotCallable) {
@@ -131,21 +133,21 @@ TEST(RestTarget, ResolvesVerbsAndRefusesWhatIsNotCallable) {
     for (auto verb : {"GET", "POST", "PUT", "DELETE"})
         EXPECT_EQ(resolve_rest_method(table(), verb, t).name, "EchoString") << verb;
 
-    auto status_of = [&](std::string_view verb, std::string name) {
+    auto kind_of = [&](std::string_view verb, std::string name) -> std::optional<ErrorKind> {
         RestTarget target;
         target.method = std::move(name);
         try {
             resolve_rest_method(table(), verb, target);
-        } catch (const CallError& e) {
-            return static_cast<int>(e.status());
+        } catch (const Error& e) {
+            return e.kind();
         }
-        return 200;
+        return std::nullopt;
     };
-    EXPECT_EQ(status_of("GET", "NoSuchMethod"), 404);
-    EXPECT_EQ(status_of("GET", "DSServerModuleCreate"), 404);
-    EXPECT_EQ(status_of("GET", "FDConnectionAfterConnect"), 404);
-    EXPECT_EQ(status_of("GET", "F_Movimenta_Numero_de_Serie"), 400);
-    EXPECT_EQ(status_of("PATCH", "EchoString"), 400);
+    EXPECT_EQ(kind_of("GET", "NoSuchMethod"), ErrorKind::NotFound);
+    EXPECT_EQ(kind_of("GET", "DSServerModuleCreate"), ErrorKind::NotFound);
+    EXPECT_EQ(kind_of("GET", "FDConnectionAfterConnect"), ErrorKind::NotFound);
+    EXPECT_EQ(kind_of("GET", "F_Movimenta_Numero_de_Serie"), ErrorKind::BadArgument);
+    EXPECT_EQ(kind_of("PATCH", "EchoString"), ErrorKind::BadArgument);
 }
 
 TEST(RestArguments, DecodesPathAndBodyValues) {
@@ -194,8 +196,8 @@ TEST(RestArguments, DecodesPathAndBodyValues) {
             try {
                 decode_rest_arguments(m, c.segments, c.body);
                 ADD_FAILURE() << "accepted";
-            } catch (const CallError& e) {
-                EXPECT_EQ(e.status(), CallError::BadRequest);
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::BadArgument);
             }
             continue;
         }
@@ -212,15 +214,15 @@ TEST(JsonCall, ParsesFramedRequests) {
     for (auto bad : {"", "[]", "{\"execute\":[]}", "{\"execute\":{\"TServerMethods1.A\":{}}}",
                      "{\"execute\":{\"A\":[],\"B\":[]}}", "{\"run\":{\"TServerMethods1.A\":[]}}"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(parse_json_call(bad), CallError);
+        EXPECT_THROW(parse_json_call(bad), Error);
     }
     try {
         parse_json_call(R"({"execute":{"TOther.EchoString":[]}})");
         ADD_FAILURE();
-    } catch (const CallError& e) {
-        EXPECT_EQ(e.status(), CallError::NotFound);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NotFound);
     }
-    EXPECT_THROW(decode_json_arguments(m, boost::json::array{1, 2}), CallError);
+    EXPECT_THROW(decode_json_arguments(m, boost::json::array{1, 2}), Error);
 }
 
 TEST(Results, EncodesOutParametersThenTheReturnValue) {

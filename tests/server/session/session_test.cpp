@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "db/error.hpp"
-#include "server/rpc/call_error.hpp"
+#include "errors/error_kind.hpp"
 #include "server/session/session_manager.hpp"
 #include "support/fake_database.hpp"
 #include "support/temp_dir.hpp"
@@ -202,8 +202,8 @@ TEST_F(Sessions, SessionLimitAnswersBusy) {
     try {
         m->acquire("");
         ADD_FAILURE() << "third session accepted";
-    } catch (const rpc::CallError& e) {
-        EXPECT_EQ(e.status(), rpc::CallError::Busy);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Busy);
     }
     m->close(a);
     EXPECT_NO_THROW(m->acquire(""));
@@ -223,7 +223,7 @@ TEST_F(Sessions, StopLetsCallsInFlightFinishThenRefusesNewSessions) {
     EXPECT_TRUE(m->stop(5s));
     EXPECT_TRUE(finished);
     EXPECT_EQ(database.open_now.load(), 0);
-    EXPECT_THROW(m->acquire(""), rpc::CallError);
+    EXPECT_THROW(m->acquire(""), Error);
 }
 
 }  // namespace

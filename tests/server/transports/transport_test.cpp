@@ -112,15 +112,15 @@ TEST_F(Transport, RestCallsAnswerResultsAndErrorsWithTheirStatus) {
         {"POST", kBase + "SincronizarPedido", R"({"_parameters":[null,41]})", 200,
          R"({"result":[42,false]})"},
         {"GET", kBase + "GerarPDF/C/1/R/7?json=true", "", 200, R"({"result":[3,[37,80,0]]})"},
-        {"GET", kBase + "EchoString", "", 400, "expects 1 argument"},
-        {"GET", kBase + "EchoString/a/b", "", 400, "at most 1"},
+        {"GET", kBase + "EchoString", "", 400, "espera 1 argumento"},
+        {"GET", kBase + "EchoString/a/b", "", 400, "no máximo 1"},
         {"GET", kBase + "GetListaCliente/d/1/I/abc/2", "", 400, "vInicio"},
-        {"POST", kBase + "SincronizarPedido", "{broken", 400, "not valid JSON"},
+        {"POST", kBase + "SincronizarPedido", "{broken", 400, "não é um JSON válido"},
         {"GET", kBase + "NoSuchMethod", "", 404, "NoSuchMethod"},
-        {"GET", kBase + "DSServerModuleCreate", "", 404, "not callable"},
-        {"GET", "/datasnap/rest/TOther/EchoString/x", "", 404, "Not found"},
-        {"GET", "/index.html", "", 404, "Not found"},
-        {"GET", kBase + "GetListaCliente/d/1/T/0/0", "", 501, "not available"},
+        {"GET", kBase + "DSServerModuleCreate", "", 404, "não pode ser chamado"},
+        {"GET", "/datasnap/rest/TOther/EchoString/x", "", 404, "Não encontrado"},
+        {"GET", "/index.html", "", 404, "Não encontrado"},
+        {"GET", kBase + "GetListaCliente/d/1/T/0/0", "", 501, "não está disponível"},
         {"GET", kBase + "ProximoCodigo/SEQ_X", "", 500, "ORA-02289: sequence does not exist"},
     };
     for (const auto& c : cases) {
@@ -147,6 +147,13 @@ TEST_F(Transport, RestCallsAnswerResultsAndErrorsWithTheirStatus) {
         << metrics;
     EXPECT_NE(metrics.find("dero_rpc_errors_total{method=\"ProximoCodigo\"} 1"), std::string::npos);
     EXPECT_NE(metrics.find("dero_database_errors_total 1"), std::string::npos);
+    // Every error reply above, by kind.
+    for (const char* line :
+         {"dero_refusals_total{kind=\"bad_argument\"} 4",
+          "dero_refusals_total{kind=\"not_found\"} 4",
+          "dero_refusals_total{kind=\"not_available\"} 1",
+          "dero_refusals_total{kind=\"database\"} 1", "dero_refusals_total{kind=\"busy\"} 0"})
+        EXPECT_NE(metrics.find(line), std::string::npos) << line;
     EXPECT_NE(metrics.find("dero_sessions "), std::string::npos);
 }
 
@@ -179,7 +186,7 @@ TEST_F(Transport, LimitsAreAnsweredWithErrorReplies) {
         HttpClient client(http());
         auto r = client.request("POST", kBase + "EchoString", std::string(4096, 'x'));
         EXPECT_EQ(r.status, 413);
-        EXPECT_NE(r.body.find("over the limit"), std::string::npos);
+        EXPECT_NE(r.body.find("passa do limite"), std::string::npos);
     }
     {
         HttpClient client(http());
@@ -212,7 +219,22 @@ TEST_F(Transport, SessionLimitAnswers503) {
     EXPECT_EQ(client.get(kBase + "EchoString/a").status, 200);
     auto r = client.get(kBase + "EchoString/b");  // no Pragma: a second session
     EXPECT_EQ(r.status, 503);
-    EXPECT_NE(r.body.find("Too many sessions"), std::string::npos);
+    EXPECT_NE(r.body.find("Sessões demais"), std::string::npos);
+}
+
+TEST_F(Transport, ConnectionLimitAnswers503AndCountsIt) {
+    ServerSettings settings;
+    settings.max_connections = 1;
+    start(settings);
+    HttpClient first(http());
+    EXPECT_EQ(first.get(kBase + "EchoString/a").status, 200);
+    // The refusal comes at once, before any request.
+    HttpClient second(http());
+    auto r = second.read_response();
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.body.rfind("{\"error\":\"Conexões demais", 0), 0u) << r.body;
+    EXPECT_NE(first.get("/metrics").body.find("dero_refusals_total{kind=\"busy\"} 1"),
+              std::string::npos);
 }
 
 TEST_F(Transport, TcpFramesCarryCallsAndBadFramesGetErrors) {
@@ -225,12 +247,12 @@ TEST_F(Transport, TcpFramesCarryCallsAndBadFramesGetErrors) {
     EXPECT_EQ(client.call(R"({"execute":{"TServerMethods1.SincronizarPedido":[null, 9]}})"),
               R"({"result":[10,false]})");
     EXPECT_EQ(client.call("not json").rfind("{\"error\":", 0), 0u);
-    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.Nope":[]}})").find("not found"),
+    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.Nope":[]}})").find("não encontrado"),
               std::string::npos);
-    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.EchoString":[1,2]}})").find("at most"),
+    EXPECT_NE(client.call(R"({"execute":{"TServerMethods1.EchoString":[1,2]}})").find("no máximo"),
               std::string::npos);
     // Over the limit: an error, the frame is skipped, the connection goes on.
-    EXPECT_NE(client.call(std::string(4000, ' ')).find("over the limit"), std::string::npos);
+    EXPECT_NE(client.call(std::string(4000, ' ')).find("passa do limite"), std::string::npos);
     EXPECT_EQ(client.call(R"({"execute":{"TServerMethods1.EchoString":["again"]}})"),
               R"({"result":["again"]})");
 
