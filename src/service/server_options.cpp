@@ -79,6 +79,7 @@ ServerOptions read_server_options(const config::IniFile& ini) {
         t.idle_timeout = std::chrono::seconds(seconds);
     r.number("MAXIMO_CONEXOES", t.max_connections, 1, 1000000);
     r.number("MAXIMO_SESSOES", o.sessions.max_sessions, 1, 1000000);
+    r.number("MAXIMO_SESSOES_POR_ENDERECO", o.sessions.max_sessions_per_address, 0, 1000000);
     seconds = -1;
     r.number("EXPIRA_SESSAO_SEGUNDOS", seconds, 0, 365ll * 86400);
     if (seconds >= 0)

@@ -20,6 +20,7 @@ namespace dero::service {
 //   TEMPO_OCIOSO_SEGUNDOS    time a connection may wait for its next request (120)
 //   MAXIMO_CONEXOES          open HTTP and TCP connections (4096)
 //   MAXIMO_SESSOES           open sessions (1000)
+//   MAXIMO_SESSOES_POR_ENDERECO  sessions of one client address; 0 no cap (200)
 //   EXPIRA_SESSAO_SEGUNDOS   idle time after which a session ends; 0 never (1200)
 //   TRABALHADORES            threads running calls (32)
 //   LINHAS_IO                threads serving sockets (2)

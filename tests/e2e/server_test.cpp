@@ -161,7 +161,8 @@ TEST(Server, SessionsFollowThePragmaHeaderAndExpire) {
     EXPECT_EQ(again.session_id(), id_a);
     EXPECT_NE(again.header("pragma").find("dssessionexpires=1000"), std::string::npos);
     EXPECT_EQ(folder.count_log("Erro: ServerMethods - Criando FDPrincipal"), 2);
-    EXPECT_EQ(folder.count_log("Erro: ServerMethods - FDPrincipal conectado"), 2);
+    // EchoString needs no database: no connection was opened for it.
+    EXPECT_EQ(folder.count_log("Erro: ServerMethods - FDPrincipal conectado"), 0);
 
     // After the expiry the id is unknown: a new session, and the old modules
     // are gone.
@@ -173,6 +174,43 @@ TEST(Server, SessionsFollowThePragmaHeaderAndExpire) {
     EXPECT_EQ(a.get("/health").status, 200);
 
     server->signal(SIGINT);
+    EXPECT_EQ(server->wait(20s), 0);
+}
+
+// The descriptors the process holds open now.
+int open_descriptors(pid_t pid) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++n;
+    return n;
+}
+
+TEST(Server, AFloodOfRequestsWithoutASessionLocksNoHandheldOut) {
+    ServerFolder folder;  // the default session limits
+    auto server = folder.start_serving();
+    {
+        HttpClient flood(folder.http);
+        for (int i = 0; i < 2000; ++i) {
+            auto r = flood.get(kBase + "EchoString/x");
+            ASSERT_EQ(r.status, 200) << "request " << i << ": " << r.body;
+        }
+    }
+    // A new handheld is served and keeps its session.
+    HttpClient handheld(folder.http);
+    auto first = handheld.get(kBase + "EchoString/a");
+    ASSERT_EQ(first.status, 200) << first.body;
+    auto again =
+        handheld.get(kBase + "EchoString/b", {{"Pragma", "dssession=" + first.session_id()}});
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.session_id(), first.session_id());
+    // One address holds at most its share of the table, and none of those
+    // sessions opened a database connection.
+    auto metrics = handheld.get("/metrics").body;
+    EXPECT_NE(metrics.find("dero_sessions 200\n"), std::string::npos) << metrics;
+    EXPECT_LT(open_descriptors(server->pid()), 100);
+
+    server->signal(SIGTERM);
     EXPECT_EQ(server->wait(20s), 0);
 }
 

@@ -30,13 +30,14 @@ class FakeSession : public db::Session {
                                           const std::vector<db::Value>&) override {
         return {};
     }
-    void begin() override {}
-    void commit() override {}
-    void rollback() override {}
-    bool in_transaction() const override { return false; }
+    void begin() override { in_transaction_ = true; }
+    void commit() override { in_transaction_ = false; }
+    void rollback() override { in_transaction_ = false; }
+    bool in_transaction() const override { return in_transaction_; }
 
   private:
     FakeDatabase& db_;
+    bool in_transaction_ = false;
 };
 
 class FakeDriver : public db::Driver {

@@ -18,11 +18,13 @@ log::LogFile& require_log(const ModuleContext& context) {
 }  // namespace
 
 ServerModule::ServerModule(const ModuleContext& context, const db::ConnectParams& params)
-    : context_(context), log_(require_log(context), log::kModuleSeparator) {
+    : context_(context), params_(params), log_(require_log(context), log::kModuleSeparator) {
     log_("ServerMethods - Criando FDPrincipal");
+}
+
+void ServerModule::open_connection() {
     try {
-        connection_ = context.open_connection(params);
-        connection_->disconnect();
+        connection_ = context_.open_connection(params_);
         connection_->connect();
         log_("ServerMethods - FDPrincipal conectado");
     } catch (const std::exception& e) {
@@ -37,7 +39,7 @@ ServerModule::ServerModule(const ModuleContext& context, const db::ConnectParams
                 throw db::DatabaseError("no database driver for this connect string");
             }
         };
-        connection_ = std::make_unique<db::Connection>(std::make_shared<NoDriver>(), params);
+        connection_ = std::make_unique<db::Connection>(std::make_shared<NoDriver>(), params_);
     }
 }
 

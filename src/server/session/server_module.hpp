@@ -41,8 +41,9 @@ struct PedidoRow {
 // nothing here takes a lock.
 class ServerModule {
   public:
-    // Opens the connection and logs it. A failed connect is logged and the
-    // module is still created; the next statement connects again.
+    // The connection is opened, and logged, when a call first needs it
+    // (calls that never touch the database cost no connection). A failed
+    // connect is logged; the next statement connects again.
     explicit ServerModule(const ModuleContext& context)
         : ServerModule(context, context.connect_params) {}
     // With connection parameters other than the context's.
@@ -51,7 +52,14 @@ class ServerModule {
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;
 
-    db::Connection& connection() { return *connection_; }
+    db::Connection& connection() {
+        if (!connection_)
+            open_connection();
+        return *connection_;
+    }
+    // True while the connection holds a transaction open (false before it
+    // was ever opened).
+    bool in_transaction() const { return connection_ && connection_->in_transaction(); }
     const log::Writer& log() const { return log_; }
     void log(std::string_view text) const { log_.write(text); }
     const ModuleContext& context() const { return context_; }
@@ -70,7 +78,10 @@ class ServerModule {
     }
 
   private:
+    void open_connection();
+
     const ModuleContext& context_;
+    db::ConnectParams params_;
     log::Writer log_;
     std::unique_ptr<db::Connection> connection_;
     std::vector<PedidoRow> cds_pedidos_;

@@ -2,6 +2,10 @@
 
 #include <random>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <fmt/format.h>
 #include <boost/asio/post.hpp>
 
@@ -72,14 +76,57 @@ void SessionManager::schedule_sweep() {
     });
 }
 
-std::shared_ptr<Session> SessionManager::make_session(bool pinned) {
+std::shared_ptr<Session> SessionManager::idle_victim(std::string_view address) const {
+    std::shared_ptr<Session> victim;
+    for (const auto& [id, s] : sessions_) {
+        if (s->pinned_ || s->pending_.load() != 0 || s->in_transaction_.load())
+            continue;
+        if (!address.empty() && s->address_ != address)
+            continue;
+        if (!victim || s->last_used_ns_.load() < victim->last_used_ns_.load())
+            victim = s;
+    }
+    return victim;
+}
+
+void SessionManager::forget(const std::shared_ptr<Session>& session) {
+    session->closed_ = true;
+    sessions_.erase(session->id_);
+    if (session->address_.empty())
+        return;
+    auto it = per_address_.find(session->address_);
+    if (it != per_address_.end() && --it->second == 0)
+        per_address_.erase(it);
+}
+
+std::shared_ptr<Session> SessionManager::make_session(bool pinned, std::string_view address) {
     std::shared_ptr<Session> session;
+    std::vector<std::shared_ptr<Session>> ended;
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw Error(ErrorKind::Stopping, "O servidor está parando");
-        if (sessions_.size() >= settings_.max_sessions)
-            throw Error(ErrorKind::Busy, "Sessões demais abertas; tente mais tarde");
+        // Room is made by ending idle sessions: a handheld whose session was
+        // ended simply gets a new one with its next call.
+        const std::size_t cap = settings_.max_sessions_per_address;
+        if (!address.empty() && cap > 0) {
+            auto it = per_address_.find(std::string(address));
+            if (it != per_address_.end() && it->second >= cap) {
+                auto victim = idle_victim(address);
+                if (!victim)
+                    throw Error(ErrorKind::Busy,
+                                "Sessões demais ocupadas deste endereço; tente mais tarde");
+                forget(victim);
+                ended.push_back(std::move(victim));
+            }
+        }
+        if (sessions_.size() >= settings_.max_sessions) {
+            auto victim = idle_victim({});
+            if (!victim)
+                throw Error(ErrorKind::Busy, "Sessões demais ocupadas; tente mais tarde");
+            forget(victim);
+            ended.push_back(std::move(victim));
+        }
         std::string id;
         do {
             id = new_session_id();
@@ -87,14 +134,27 @@ std::shared_ptr<Session> SessionManager::make_session(bool pinned) {
         session = std::shared_ptr<Session>(
             new Session(id, asio::make_strand(workers_.get_executor()), *this));
         session->pinned_ = pinned;
+        session->address_ = std::string(address);
         sessions_.emplace(id, session);
+        if (!session->address_.empty())
+            ++per_address_[session->address_];
     }
-    // The module is created on the session's strand, before its first call.
-    run(session, [](ServerModule&) {});
+    for (auto& s : ended)
+        release_module(s);
+    // The module is built at once (it opens no connection before a call
+    // needs one), so that the session's first call may run inline.
+    {
+        std::lock_guard module_lock(session->module_mutex_);
+        try {
+            build_module(*session);
+        } catch (...) {
+            // Built again by the first call, which answers the failure.
+        }
+    }
     return session;
 }
 
-std::shared_ptr<Session> SessionManager::acquire(std::string_view id) {
+std::shared_ptr<Session> SessionManager::acquire(std::string_view id, std::string_view address) {
     if (!id.empty()) {
         std::lock_guard lock(mutex_);
         auto it = sessions_.find(std::string(id));
@@ -108,13 +168,21 @@ std::shared_ptr<Session> SessionManager::acquire(std::string_view id) {
             }
         }
     }
-    if (session_count() >= settings_.max_sessions)
-        expire_idle();
-    return make_session(false);
+    return make_session(false, address);
 }
 
 std::shared_ptr<Session> SessionManager::create_pinned() {
-    return make_session(true);
+    return make_session(true, {});
+}
+
+void SessionManager::build_module(Session& session) {
+    db::ConnectParams params;
+    {
+        std::lock_guard lock(mutex_);
+        params = context_.connect_params;
+    }
+    session.module_ = std::make_unique<ServerModule>(context_, params);
+    modules_alive_.fetch_add(1);
 }
 
 void SessionManager::run(const std::shared_ptr<Session>& session,
@@ -123,20 +191,23 @@ void SessionManager::run(const std::shared_ptr<Session>& session,
     in_flight_.fetch_add(1);
     session->last_used_ns_ = now_ns();
     asio::post(session->strand_, [this, session, work = std::move(work)] {
-        try {
+        {
             std::lock_guard module_lock(session->module_mutex_);
-            if (!session->module_) {
-                db::ConnectParams params;
-                {
-                    std::lock_guard lock(mutex_);
-                    params = context_.connect_params;
-                }
-                session->module_ = std::make_unique<ServerModule>(context_, params);
-                modules_alive_.fetch_add(1);
+            try {
+                if (!session->module_)
+                    build_module(*session);
+                work(*session->module_);
+            } catch (...) {
+                // A module that cannot be built leaves the call to its own reply.
             }
-            work(*session->module_);
-        } catch (...) {
-            // A module that cannot be built leaves the call to its own reply.
+            session->in_transaction_ = session->module_ && session->module_->in_transaction();
+            // A session ended while this call was on its way (to make room)
+            // frees the module the call had to build again, once nothing of
+            // it is left in the queue.
+            if (session->closed_.load() && session->pending_.load() == 1 && session->module_) {
+                session->module_.reset();
+                modules_alive_.fetch_sub(1);
+            }
         }
         session->last_used_ns_ = now_ns();
         session->pending_.fetch_sub(1);
@@ -165,6 +236,7 @@ bool SessionManager::try_run_here(const std::shared_ptr<Session>& session,
     } catch (...) {
         // As on the strand: the work answers its own errors.
     }
+    session->in_transaction_ = session->module_->in_transaction();
     session->last_used_ns_ = now_ns();
     session->pending_.fetch_sub(1);
     call_finished();
@@ -187,9 +259,10 @@ void SessionManager::post(std::function<void()> work) {
     asio::post(workers_, std::move(work));
 }
 
-void SessionManager::release_module(const std::shared_ptr<Session>& session) {
+void SessionManager::release_module(const std::shared_ptr<Session>& session,
+                                    std::shared_ptr<void> after) {
     // Queued behind the session's calls, so calls already accepted finish.
-    asio::post(session->strand_, [this, session] {
+    asio::post(session->strand_, [this, session, after = std::move(after)] {
         std::lock_guard module_lock(session->module_mutex_);
         if (session->module_) {
             session->module_.reset();
@@ -203,11 +276,27 @@ void SessionManager::close(const std::shared_ptr<Session>& session) {
         std::lock_guard lock(mutex_);
         if (session->closed_)
             return;
-        session->closed_ = true;
-        sessions_.erase(session->id_);
+        forget(session);
     }
     release_module(session);
 }
+
+namespace {
+
+// Hands the memory that freed modules leave in the allocator's free lists
+// back to the system once the last holder lets go of it.
+struct TrimWhenDone {
+    TrimWhenDone() = default;
+    TrimWhenDone(const TrimWhenDone&) = delete;
+    TrimWhenDone& operator=(const TrimWhenDone&) = delete;
+    ~TrimWhenDone() {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
+
+}  // namespace
 
 std::size_t SessionManager::expire_idle() {
     if (settings_.idle_expiry.count() <= 0)
@@ -216,20 +305,19 @@ std::size_t SessionManager::expire_idle() {
     {
         std::lock_guard lock(mutex_);
         const auto now = now_ns();
-        for (auto it = sessions_.begin(); it != sessions_.end();) {
-            auto& s = it->second;
+        for (auto& [id, s] : sessions_) {
             auto idle = std::chrono::nanoseconds(now - s->last_used_ns_.load());
-            if (!s->pinned_ && s->pending_.load() == 0 && idle > settings_.idle_expiry) {
-                s->closed_ = true;
+            if (!s->pinned_ && s->pending_.load() == 0 && idle > settings_.idle_expiry)
                 expired.push_back(s);
-                it = sessions_.erase(it);
-            } else {
-                ++it;
-            }
         }
+        for (auto& s : expired)
+            forget(s);
     }
+    if (expired.empty())
+        return 0;
+    auto trim = std::make_shared<TrimWhenDone>();
     for (auto& s : expired)
-        release_module(s);
+        release_module(s, trim);
     return expired.size();
 }
 
@@ -246,6 +334,10 @@ bool SessionManager::stop(std::chrono::milliseconds grace) {
         sessions.swap(sessions_);
     }
     sweep_timer_.cancel();
+    {
+        std::lock_guard lock(mutex_);
+        per_address_.clear();
+    }
     for (auto& [id, s] : sessions) {
         s->closed_ = true;
         release_module(s);
@@ -257,6 +349,12 @@ bool SessionManager::stop(std::chrono::milliseconds grace) {
 std::size_t SessionManager::session_count() const {
     std::lock_guard lock(mutex_);
     return sessions_.size();
+}
+
+std::size_t SessionManager::session_count(std::string_view address) const {
+    std::lock_guard lock(mutex_);
+    auto it = per_address_.find(std::string(address));
+    return it == per_address_.end() ? 0 : it->second;
 }
 
 }  // namespace dero::server::session

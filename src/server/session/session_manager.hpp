@@ -23,7 +23,15 @@ namespace dero::server::session {
 struct SessionSettings {
     // A session without a call for this long is closed; zero: never.
     std::chrono::milliseconds idle_expiry = std::chrono::minutes(20);
+    // When the table is full, the least recently used idle session (no call
+    // queued or running, no transaction open) is ended to make room; only
+    // when none is idle is a new session refused.
     std::size_t max_sessions = 1000;
+    // Sessions one client address may hold (0: no cap). Handhelds of one
+    // office or carrier share an address behind NAT, so the cap is generous;
+    // it keeps one address from pushing everyone else's sessions out. At
+    // the cap the address's own least recently used idle session makes room.
+    std::size_t max_sessions_per_address = 200;
     // Threads that run calls. Calls block on the database, so there are more
     // of them than cores; each session uses one at a time.
     std::size_t workers = 32;
@@ -39,6 +47,9 @@ class Session {
     // Milliseconds until this session expires if no call comes (the expiry
     // setting; 0 when sessions never expire).
     std::int64_t expires_in_ms() const;
+    // True once the session has left the table (closed, expired or ended to
+    // make room); a call already queued still runs.
+    bool ended() const { return closed_.load(); }
 
   private:
     friend class SessionManager;
@@ -54,8 +65,12 @@ class Session {
     std::unique_ptr<ServerModule> module_;
     std::atomic<int> pending_{0};
     std::atomic<std::int64_t> last_used_ns_{0};
-    bool pinned_ = false;  // owned by a TCP connection: never expires
-    bool closed_ = false;  // guarded by the manager's mutex
+    // Left open by the last call (only a session without one may be ended
+    // to make room).
+    std::atomic<bool> in_transaction_{false};
+    std::string address_;              // the client's address; empty: not counted
+    bool pinned_ = false;              // owned by a TCP connection: never expires
+    std::atomic<bool> closed_{false};  // set under the manager's mutex
 };
 
 // All sessions of the server and the worker pool their calls run on.
@@ -67,9 +82,10 @@ class SessionManager {
     SessionManager& operator=(const SessionManager&) = delete;
 
     // The session of an HTTP request: the one named by `id` while it lives,
-    // else a new one. Throws dero::Error Busy when the session limit is reached,
-    // Stopping when the server is stopping.
-    std::shared_ptr<Session> acquire(std::string_view id);
+    // else a new one for the client at `address`. Throws dero::Error Busy
+    // when no session can be made (every session is busy), Stopping when the
+    // server is stopping.
+    std::shared_ptr<Session> acquire(std::string_view id, std::string_view address = {});
     // A new session that only its owner ends (a TCP connection).
     std::shared_ptr<Session> create_pinned();
     // Ends a session: it leaves the table and its module (with its
@@ -95,6 +111,8 @@ class SessionManager {
     void post(std::function<void()> work);
 
     // Closes sessions idle for longer than the expiry; returns how many.
+    // Once their modules are freed, the freed memory goes back to the
+    // system.
     std::size_t expire_idle();
 
     // Stops taking sessions and waits up to `grace` for calls in flight;
@@ -104,6 +122,8 @@ class SessionManager {
     bool stop(std::chrono::milliseconds grace);
 
     std::size_t session_count() const;
+    // Sessions of one client address.
+    std::size_t session_count(std::string_view address) const;
     std::size_t modules_alive() const { return modules_alive_.load(); }
     std::size_t calls_in_flight() const { return in_flight_.load(); }
     const SessionSettings& settings() const { return settings_; }
@@ -111,9 +131,19 @@ class SessionManager {
 
   private:
     friend class Session;
-    std::shared_ptr<Session> make_session(bool pinned);
+    std::shared_ptr<Session> make_session(bool pinned, std::string_view address);
+    // Under mutex_: takes a session out of the table.
+    void forget(const std::shared_ptr<Session>& session);
+    // Under mutex_: the least recently used session that may be ended to
+    // make room (of `address` when not empty), or nullptr.
+    std::shared_ptr<Session> idle_victim(std::string_view address) const;
+    // Under the session's module mutex: makes its module.
+    void build_module(Session& session);
     void schedule_sweep();
-    void release_module(const std::shared_ptr<Session>& session);
+    // Frees the module after the calls already queued; `after` (may be
+    // empty) is released once that is done.
+    void release_module(const std::shared_ptr<Session>& session,
+                        std::shared_ptr<void> after = nullptr);
     void call_finished();
 
     ModuleContext context_;
@@ -123,6 +153,7 @@ class SessionManager {
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
+    std::unordered_map<std::string, std::size_t> per_address_;
     std::atomic<std::size_t> modules_alive_{0};
     std::atomic<std::size_t> in_flight_{0};
     std::atomic<bool> stopping_{false};  // set under mutex_; read without it

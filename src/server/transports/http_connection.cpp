@@ -63,6 +63,12 @@ class HttpConnection : public Closable,
 
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
     tcp::socket& socket() { return lowest().socket(); }
+    // The peer's address, as the per-address session cap counts it.
+    std::string client_address() {
+        beast::error_code ec;
+        const auto peer = socket().remote_endpoint(ec);
+        return ec ? std::string() : peer.address().to_string();
+    }
     auto executor() { return lowest().get_executor(); }
 
     void handshake() {
@@ -160,7 +166,7 @@ class HttpConnection : public Closable,
         std::shared_ptr<session::Session> session;
         try {
             session = state_->sessions.acquire(
-                session_id_of(std::string_view(request[http::field::pragma])));
+                session_id_of(std::string_view(request[http::field::pragma])), client_address());
         } catch (const Error& e) {
             return send(refusal(&state_->metrics, e));
         }

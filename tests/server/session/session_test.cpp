@@ -51,7 +51,7 @@ class Sessions : public ::testing::Test {
     FakeDatabase database;
 };
 
-TEST_F(Sessions, EachSessionHasItsOwnModuleAndConnection) {
+TEST_F(Sessions, EachSessionHasItsOwnModuleAndAConnectionOnceACallNeedsOne) {
     auto m = make();
     auto a = m->acquire("");
     auto b = m->acquire("");
@@ -65,9 +65,14 @@ TEST_F(Sessions, EachSessionHasItsOwnModuleAndConnection) {
     call(*m, a, [&](ServerModule& mod) { module_a = &mod; });
     call(*m, b, [&](ServerModule& mod) { module_b = &mod; });
     call(*m, a, [&](ServerModule& mod) { EXPECT_EQ(&mod, module_a); });
-    call(*m, unknown);  // its module is built on its strand; wait for it
     EXPECT_NE(module_a, module_b);
-    EXPECT_EQ(database.open_now.load(), 3);  // a, b and the session of "unknown"
+    EXPECT_EQ(m->modules_alive(), 3u);  // a, b and the session of "unknown"
+    // Calls that never touch the database open no connection.
+    EXPECT_EQ(database.opened.load(), 0);
+
+    for (const auto& s : {a, b, a})
+        call(*m, s, [](ServerModule& mod) { mod.connection().query("SELECT 1 FROM DUAL", {}); });
+    EXPECT_EQ(database.opened.load(), 2);  // one per session that needed it
 
     auto log = log_text();
     EXPECT_NE(log.find(" - Erro: ServerMethods - Criando FDPrincipal\r\n"), std::string::npos);
@@ -177,8 +182,9 @@ TEST_F(Sessions, IdleSessionsExpireAndFreeTheirConnection) {
     auto m = make(settings);
     auto idle = m->acquire("");
     auto pinned = m->create_pinned();
-    call(*m, idle);
-    call(*m, pinned);
+    auto query = [](ServerModule& mod) { mod.connection().query("SELECT 1 FROM DUAL", {}); };
+    call(*m, idle, query);
+    call(*m, pinned, query);
     EXPECT_EQ(database.open_now.load(), 2);
 
     for (int i = 0; i < 100 && m->modules_alive() > 1; ++i)
@@ -193,20 +199,104 @@ TEST_F(Sessions, IdleSessionsExpireAndFreeTheirConnection) {
     EXPECT_EQ(m->session_count(), 1u);  // the new one
 }
 
-TEST_F(Sessions, SessionLimitAnswersBusy) {
+// Keeps a call of the session running until released.
+class RunningCall {
+  public:
+    RunningCall(SessionManager& m, const std::shared_ptr<Session>& s) {
+        std::promise<void> started;
+        m.run(s, [&started, released = released_.get_future().share()](ServerModule&) {
+            started.set_value();
+            released.wait();
+        });
+        started.get_future().wait();
+    }
+    ~RunningCall() { release(); }
+    void release() {
+        if (!released_now_)
+            released_.set_value();
+        released_now_ = true;
+    }
+
+  private:
+    std::promise<void> released_;
+    bool released_now_ = false;
+};
+
+TEST_F(Sessions, AFullTableEndsTheLeastRecentlyUsedIdleSessionNeverABusyOne) {
     SessionSettings settings;
-    settings.max_sessions = 2;
+    settings.max_sessions = 4;
     auto m = make(settings);
-    auto a = m->acquire("");
-    m->acquire("");
+    auto in_call = m->acquire("");
+    auto in_transaction = m->acquire("");
+    auto idle_old = m->acquire("");
+    auto idle_new = m->acquire("");
+    call(*m, in_transaction, [](ServerModule& mod) { mod.connection().begin(); });
+    call(*m, idle_old);
+    call(*m, idle_new);
+    RunningCall running(*m, in_call);
+
+    // Full: a new session ends the idle one used longest ago.
+    auto newest = m->acquire("");
+    EXPECT_TRUE(idle_old->ended());
+    EXPECT_FALSE(idle_new->ended());
+    // Thousands more: the table never grows, and neither the session in a
+    // call nor the one in a transaction is ever ended.
+    for (int i = 0; i < 2000; ++i)
+        newest = m->acquire("");
+    EXPECT_TRUE(idle_new->ended());
+    EXPECT_EQ(m->session_count(), 4u);
+    EXPECT_FALSE(in_call->ended());
+    EXPECT_FALSE(in_transaction->ended());
+    EXPECT_EQ(m->acquire(in_transaction->id()), in_transaction);
+    for (int i = 0; i < 500 && m->modules_alive() > 4; ++i)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(m->modules_alive(), 4u);  // the ended ones were freed
+
+    // With every session busy there is no room: the new one is refused.
+    auto other = m->acquire("");
+    RunningCall other_running(*m, other);
+    RunningCall newest_running(*m, newest);
     try {
         m->acquire("");
-        ADD_FAILURE() << "third session accepted";
+        ADD_FAILURE() << "a session was ended although every one is busy";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Busy);
     }
-    m->close(a);
+
+    // Once its transaction ends, that session is idle like any other.
+    call(*m, in_transaction, [](ServerModule& mod) { mod.connection().commit(); });
     EXPECT_NO_THROW(m->acquire(""));
+    EXPECT_TRUE(in_transaction->ended());
+    EXPECT_FALSE(in_call->ended());
+}
+
+TEST_F(Sessions, OneAddressEndsItsOwnSessionsAtItsCapNeverAnotherAddresss) {
+    SessionSettings settings;
+    settings.max_sessions = 100;
+    settings.max_sessions_per_address = 3;
+    auto m = make(settings);
+    auto neighbour = m->acquire("", "10.0.0.2");
+    std::vector<std::shared_ptr<Session>> flood;
+    for (int i = 0; i < 50; ++i)
+        flood.push_back(m->acquire("", "10.0.0.1"));
+    EXPECT_EQ(m->session_count("10.0.0.1"), 3u);
+    EXPECT_EQ(m->session_count("10.0.0.2"), 1u);
+    EXPECT_EQ(m->session_count(), 4u);
+    EXPECT_FALSE(neighbour->ended());
+    // The address's newest sessions are the ones left.
+    for (std::size_t i = 0; i < flood.size(); ++i)
+        EXPECT_EQ(flood[i]->ended(), i < flood.size() - 3) << i;
+    // A session that stays in use is never the one ended.
+    auto kept = flood.back();
+    for (int i = 0; i < 10; ++i) {
+        m->acquire(kept->id(), "10.0.0.1");
+        m->acquire("", "10.0.0.1");
+    }
+    EXPECT_FALSE(kept->ended());
+
+    // Closing and expiring give the address's places back.
+    m->close(kept);
+    EXPECT_EQ(m->session_count("10.0.0.1"), 2u);
 }
 
 TEST_F(Sessions, StopLetsCallsInFlightFinishThenRefusesNewSessions) {

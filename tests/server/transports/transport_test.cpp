@@ -171,7 +171,7 @@ TEST_F(Transport, PragmaHeaderKeepsTheSession) {
     EXPECT_NE(two.get(kBase + "P_Gera_Log/c").session_id(), id);
     EXPECT_NE(two.get(kBase + "P_Gera_Log/d", {{"Pragma", "dssession=nope"}}).session_id(), id);
     EXPECT_EQ(sessions_->session_count(), 3u);
-    EXPECT_EQ(database_.opened.load(), 3);
+    EXPECT_EQ(sessions_->modules_alive(), 3u);
 }
 
 TEST_F(Transport, LimitsAreAnsweredWithErrorReplies) {
@@ -211,15 +211,26 @@ TEST_F(Transport, LimitsAreAnsweredWithErrorReplies) {
     EXPECT_EQ(client.get(kBase + "EchoString/ok").status, 200);
 }
 
-TEST_F(Transport, SessionLimitAnswers503) {
+TEST_F(Transport, AFullSessionTableEndsAnIdleSessionAndAnswers503OnlyWhenAllAreBusy) {
     session::SessionSettings s;
     s.max_sessions = 1;
     start({}, s);
-    HttpClient client(http());
-    EXPECT_EQ(client.get(kBase + "EchoString/a").status, 200);
+    HttpClient busy(http()), client(http());
+    auto first = busy.get(kBase + "EchoString/a");
+    EXPECT_EQ(first.status, 200);
+    auto slow = std::async(std::launch::async, [&] {
+        return busy.get(kBase + "MudaSQL/a/b", {{"Pragma", "dssession=" + first.session_id()}});
+    });
+    entered_.get_future().wait();
     auto r = client.get(kBase + "EchoString/b");  // no Pragma: a second session
     EXPECT_EQ(r.status, 503);
     EXPECT_NE(r.body.find("Sessões demais"), std::string::npos);
+
+    EXPECT_EQ(slow.get().status, 200);
+    r = client.get(kBase + "EchoString/b");  // the first session is idle now: it makes room
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.session_id(), first.session_id());
+    EXPECT_EQ(sessions_->session_count(), 1u);
 }
 
 TEST_F(Transport, ConnectionLimitAnswers503AndCountsIt) {
@@ -257,19 +268,19 @@ TEST_F(Transport, TcpFramesCarryCallsAndBadFramesGetErrors) {
               R"({"result":["again"]})");
 
     // The connection is the session: one module for all its calls.
-    EXPECT_EQ(database_.opened.load(), 1);
+    EXPECT_EQ(sessions_->modules_alive(), 1u);
     FramedClient other(tcp());
     other.call(R"({"execute":{"TServerMethods1.EchoString":["x"]}})");
-    EXPECT_EQ(database_.opened.load(), 2);
+    EXPECT_EQ(sessions_->modules_alive(), 2u);
 
     // A frame cut short ends the connection; its module goes with it.
     {
         FramedClient cut(tcp());
         cut.socket().send(std::string("\0\0\0\x10{\"exec", 10));
     }
-    for (int i = 0; i < 100 && database_.open_now.load() > 2; ++i)
+    for (int i = 0; i < 100 && sessions_->modules_alive() > 2; ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(database_.open_now.load(), 2);
+    EXPECT_EQ(sessions_->modules_alive(), 2u);
 }
 
 TEST_F(Transport, BasicAuthenticationWhenConfigured) {
