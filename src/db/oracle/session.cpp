@@ -18,10 +18,13 @@ constexpr std::uint32_t kFetchArraySize = 500;
 
 // The session settings the statements' text rendering relies on. The
 // territory resets the numeric characters and the date format, so those come
-// after it.
+// after it. The language implies WEST_EUROPEAN text order, but a client's
+// NLS_SORT or NLS_COMP would override that; the lists handhelds receive are
+// in that linguistic order with binary comparisons, so both are stated.
 constexpr const char* kSessionSettings[] = {
     "ALTER SESSION SET NLS_LANGUAGE = 'BRAZILIAN PORTUGUESE' NLS_TERRITORY = 'BRAZIL'",
     "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.' NLS_DATE_FORMAT = 'DD/MM/RRRR'",
+    "ALTER SESSION SET NLS_SORT = 'WEST_EUROPEAN' NLS_COMP = 'BINARY'",
 };
 
 std::uint32_t length_of(std::string_view s) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/error.hpp"
+#include "db/sqlite/collation.hpp"
 #include "db/sqlite/functions_internal.hpp"
 
 namespace dero::db::sqlite {
@@ -286,6 +287,7 @@ void register_oracle_functions(sqlite3* db, FunctionContext& context) {
     register_number_functions(db, context);
     register_text_functions(db, context);
     register_date_functions(db, context);
+    register_collations(db);
 }
 
 }  // namespace dero::db::sqlite

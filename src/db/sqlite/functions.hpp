@@ -19,8 +19,9 @@ struct FunctionContext {
     DateTime statement_time = DateTime::now();
 };
 
-// Registers dero_sysdate, dero_concat, dero_like and every ora_<name> function
-// the translator emits. `context` must outlive the connection.
+// Registers dero_sysdate, dero_concat, dero_like, every ora_<name> function
+// the translator emits and the collation of its text ORDER BY keys.
+// `context` must outlive the connection.
 void register_oracle_functions(sqlite3* db, FunctionContext& context);
 
 }  // namespace dero::db::sqlite

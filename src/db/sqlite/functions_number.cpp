@@ -76,6 +76,11 @@ double trunc_decimal(double v, int places) {
     return round_or_trunc(v, places, false);
 }
 
+// Oracle's implicit conversion of a text to a number in a session whose
+// decimal character is the comma: blanks around, an optional sign, digits
+// with at most one decimal comma, an optional exponent. The point is the
+// group separator there and is refused without a format model, as is
+// anything else.
 std::optional<double> parse_number(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -93,7 +98,7 @@ std::optional<double> parse_number(std::string_view text) {
         s += text[i++];
         ++digits;
     }
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    if (i < text.size() && text[i] == kDecimal) {
         s += '.';
         ++i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
@@ -331,37 +336,93 @@ std::string format_number_mask(double v, std::string_view mask_text) {
     return out;
 }
 
+// TO_NUMBER with a format model: the text must fit the model. G and D stand
+// for the session's group point and decimal comma, ',' and '.' in the model
+// for themselves; the text may not hold more digits on either side of the
+// decimal character than the model has places for.
 double parse_number_mask(std::string_view text, std::string_view mask_text) {
     const NumberMask m = parse_mask(mask_text);
-    char decimal = '.';
-    char group = ',';
-    for (char c : mask_text) {
-        if (c == 'D' || c == 'd' || c == 'G' || c == 'g') {
-            decimal = kDecimal;
-            group = kGroup;
+    bool session_chars = false;
+    for (char c : mask_text)
+        if (c == 'D' || c == 'd' || c == 'G' || c == 'g')
+            session_chars = true;
+    const char decimal = session_chars ? kDecimal : '.';
+    const char group = session_chars ? kGroup : ',';
+    std::size_t places = 0;
+    bool has_group = false;
+    for (char c : m.integer) {
+        if (c == 'G')
+            has_group = true;
+        else
+            ++places;
+    }
+
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    bool negative = false;
+    auto take_sign = [&](bool at_end) {
+        if (text.empty())
+            invalid_number();
+        const char c = at_end ? text.back() : text.front();
+        if (c != '+' && c != '-')
+            return false;
+        negative = c == '-';
+        if (at_end)
+            text.remove_suffix(1);
+        else
+            text.remove_prefix(1);
+        return true;
+    };
+    if (m.leading_sign) {
+        if (!take_sign(false))
+            invalid_number();
+    } else if (m.trailing_sign) {
+        if (!take_sign(true))
+            invalid_number();
+    } else if (m.minus_suffix) {
+        if (!text.empty() && text.back() == '-') {
+            negative = true;
+            text.remove_suffix(1);
+        }
+    } else if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (m.currency && text.substr(0, 2) == "R$")
+        text.remove_prefix(2);
+    else if (m.dollar && text.substr(0, 1) == "$")
+        text.remove_prefix(1);
+
+    std::string digits;
+    std::size_t int_digits = 0;
+    std::size_t frac_digits = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            ++int_digits;
+        } else if (c == group && has_group && int_digits > 0 && i + 1 < text.size() &&
+                   text[i + 1] >= '0' && text[i + 1] <= '9') {
+            continue;
+        } else {
             break;
         }
     }
-    std::string s;
-    bool negative = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ')
-            continue;
-        if (c == group)
-            continue;
-        if (c == '$' || c == 'R')
-            continue;
-        if (c == '-' && (m.minus_suffix || m.trailing_sign) && i + 1 == text.size()) {
-            negative = true;
-            continue;
+    if (i < text.size() && text[i] == decimal && m.has_decimal) {
+        digits += '.';
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            digits += text[i];
+            ++frac_digits;
         }
-        s += c == decimal ? '.' : c;
     }
-    auto v = parse_number(s);
-    if (!v)
+    if (i != text.size() || int_digits + frac_digits == 0 || int_digits > places ||
+        frac_digits > static_cast<std::size_t>(m.fraction_digits))
         invalid_number();
-    return negative ? -*v : *v;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return negative ? -v : v;
 }
 
 namespace {

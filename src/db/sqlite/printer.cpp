@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "db/error.hpp"
+#include "db/sqlite/collation.hpp"
 #include "db/sqlite/rewrite.hpp"
 
 namespace dero::db::sqlite {
@@ -15,6 +16,31 @@ using namespace ast;
 
 bool numeric(Type t) {
     return t == Type::Integer || t == Type::Number;
+}
+
+// Texts sort in the session's linguistic order; numbers and dates are not
+// affected by a collation, so a key of unknown type takes it too.
+void append_sort_collation(Type t, std::string& out) {
+    if (t == Type::Text || t == Type::Null) {
+        out += " COLLATE ";
+        out += kLinguisticCollation;
+    }
+}
+
+// The type of a result column named or numbered by an ORDER BY term.
+Type type_at(const std::vector<std::string>& names, const std::vector<Type>& types,
+             std::string_view term, bool position) {
+    if (position) {
+        std::size_t k = 0;
+        auto [p, ec] = std::from_chars(term.data(), term.data() + term.size(), k);
+        if (ec == std::errc() && p == term.data() + term.size() && k >= 1 && k <= types.size())
+            return types[k - 1];
+        return Type::Null;
+    }
+    for (std::size_t i = 0; i < names.size() && i < types.size(); ++i)
+        if (names[i] == term)
+            return types[i];
+    return Type::Null;
 }
 
 // Identifiers go in backquotes: SQLite reads a double-quoted name that
@@ -293,6 +319,8 @@ class Printer {
                     fail(e.begin,
                          "ORDER BY of a compound query must name a column or its position");
                 }
+                append_sort_collation(
+                    type_at(shape.names, shape.types, e.text, e.kind == ExprKind::Number), out);
                 order_suffix(o, out);
             }
         }
@@ -424,14 +452,19 @@ class Printer {
                 const Expr& e = *o.expr;
                 if (e.kind == ExprKind::Number) {
                     keys.push_back(e.text);
+                    append_sort_collation(type_at(shape.names, shape.types, e.text, true),
+                                          keys.back());
                 } else if (auto name = output_column_of(c, shape, e)) {
                     keys.push_back(quoted(*name));
+                    append_sort_collation(type_at(shape.names, shape.types, *name, false),
+                                          keys.back());
                 } else {
                     const std::string key = "DERO_KEY" + std::to_string(keys.size() + 1);
                     hidden += ", ";
-                    order_key(e, c, scope, hidden);
+                    const Type t = order_key(e, c, shape, scope, hidden);
                     hidden += " AS " + quoted(key);
                     keys.push_back(quoted(key));
+                    append_sort_collation(t, keys.back());
                 }
             }
             std::string columns = "*";
@@ -470,7 +503,7 @@ class Printer {
                 if (i > 0)
                     body += ", ";
                 OrderItem& o = (*order)[i];
-                order_key(*o.expr, c, scope, body);
+                append_sort_collation(order_key(*o.expr, c, shape, scope, body), body);
                 order_suffix(o, body);
             }
         } else if (rownum_position) {
@@ -490,23 +523,25 @@ class Printer {
     }
 
     // An ORDER BY term of a single block: a select-list alias, a position,
-    // or an expression over the block's tables.
-    void order_key(const Expr& e, const Core& c, Scope& scope, std::string& out) {
+    // or an expression over the block's tables. Returns the key's type.
+    Type order_key(const Expr& e, const Core& c, const Shape& shape, Scope& scope,
+                   std::string& out) {
         if (e.kind == ExprKind::Number) {
             out += e.text;
-            return;
+            return type_at(shape.names, shape.types, e.text, true);
         }
         if (e.kind == ExprKind::Column && e.qualifier.empty() && !e.outer_marker) {
             for (const auto& item : c.items) {
                 if (!item.alias.empty() && item.alias == e.text) {
                     append_quoted(out, e.text);
-                    return;
+                    return type_at(shape.names, shape.types, e.text, false);
                 }
             }
         }
         scope.order_aliases = &c;
-        expr(e, scope, out);
+        const Type t = expr(e, scope, out);
         scope.order_aliases = nullptr;
+        return t;
     }
 
     // The output column of block c that the expression denotes, if any.
@@ -595,6 +630,7 @@ class Printer {
             append_quoted(out, ref.alias);
             out += '.';
             append_quoted(out, *name);
+            append_sort_collation(type_at(src->shape.names, src->shape.types, *name, false), out);
             order_suffix(o, out);
         }
         return out;
@@ -752,7 +788,7 @@ class Printer {
                 std::string operand;
                 Type t = expr(*e.args[0], scope, operand);
                 out += "(" + e.text;
-                if (t == Type::Text) {
+                if (t == Type::Text || is_placeholder(operand)) {
                     out += "ora_to_number(" + operand + ")";
                     t = Type::Number;
                 } else {
@@ -1219,6 +1255,14 @@ class Printer {
             return t0 == Type::Integer ? Type::Integer : Type::Number;
         }
 
+        // SUM and AVG read texts as numbers the way arithmetic does; SQLite's
+        // own reading would take "12.5" and count "abc" as 0. A value of
+        // unknown type may be a text too (a bind, a column of a union).
+        if ((e.text == "SUM" || e.text == "AVG") && !args.empty() && !numeric(types[0])) {
+            args[0] = "ora_to_number(" + args[0] + ")";
+            types[0] = Type::Number;
+        }
+
         // NVL and COALESCE take the type of their first argument, NVL2 of
         // its second; while that type is unknown the first known one stands.
         Type leading = Type::Null;
@@ -1287,7 +1331,7 @@ class Printer {
             for (std::size_t i = 0; i < w.order.size(); ++i) {
                 if (i > 0)
                     out += ", ";
-                expr(*w.order[i].expr, scope, out);
+                append_sort_collation(expr(*w.order[i].expr, scope, out), out);
                 order_suffix(w.order[i], out);
             }
         }
@@ -1389,6 +1433,37 @@ class Printer {
         out += v;
     }
 
+    // The rows of INSERT ... SELECT take the same conversion as VALUES: a
+    // text column of the query read into a number or date column is
+    // converted, so that Oracle's refusals hold here too. The query's columns
+    // are renamed by position, since its own names may repeat.
+    static std::string stored_query(const std::string& query, const Shape& s,
+                                    const std::vector<Type>& types) {
+        if (!s.known || types.size() != s.types.size())
+            return query;
+        bool convert = false;
+        for (std::size_t i = 0; i < types.size(); ++i)
+            if (s.types[i] == Type::Text && (numeric(types[i]) || types[i] == Type::DateTime))
+                convert = true;
+        if (!convert)
+            return query;
+        std::string names;
+        std::string columns;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            if (i > 0) {
+                names += ", ";
+                columns += ", ";
+            }
+            std::string column = "`C" + std::to_string(i + 1) + "`";
+            names += column;
+            if (s.types[i] == Type::Text)
+                coerce_to(types[i], Type::Text, column);
+            columns += column;
+        }
+        return "WITH `DERO_ROWS` (" + names + ") AS (" + query + ") SELECT " + columns +
+               " FROM `DERO_ROWS`";
+    }
+
     void insert(Statement& st, std::string& out) {
         Shape shape;
         Scope scope = target_scope(st, shape);
@@ -1408,11 +1483,13 @@ class Printer {
             types = shape.types;
         }
         if (st.query) {
-            out += " ";
-            Shape s = select(*st.query, nullptr, out);
+            std::string query;
+            Shape s = select(*st.query, nullptr, query);
             if (s.known && !types.empty() && s.names.size() != types.size())
                 fail(st.query->begin, "the query yields " + std::to_string(s.names.size()) +
                                           " columns for " + std::to_string(types.size()));
+            out += " ";
+            out += stored_query(query, s, types);
             return;
         }
         Scope empty;

@@ -111,7 +111,6 @@ TEST_F(FunctionsTest, NumbersAsTextTakeTheSessionsDecimalComma) {
         {"TO_CHAR(ROUND(2.675, 2))", "2,68"},
         {"'Total: ' || 2.5", "Total: 2,5"},
         {"TO_NUMBER('1,5') * 2", "3"},
-        {"TO_NUMBER('2.5') * 2", "5"},
         {"TO_NUMBER(' 7 ')", "7"},
         {"TO_NUMBER('1.234,56', '9G999D99')", "1234.56"},
         {"'5' + 1", "6"},
