@@ -108,8 +108,18 @@ struct Core {
     SelectPtr nested;
 };
 
+// WITH name [(columns)] AS (query): a named query the statement's blocks
+// may read as a table.
+struct CommonTable {
+    std::size_t begin = 0;
+    std::string name;
+    std::vector<std::string> columns;  // empty: the query's own names
+    SelectPtr query;
+};
+
 struct Select {
     std::size_t begin = 0;
+    std::vector<CommonTable> with;
     std::vector<Core> cores;
     std::vector<std::string> set_operators;  // between cores: UNION, UNION ALL, MINUS, INTERSECT
     std::vector<OrderItem> order_by;

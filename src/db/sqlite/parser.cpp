@@ -38,7 +38,7 @@ class Parser {
     Statement statement() {
         Statement st;
         const Token& t = peek();
-        if (t.is_word("SELECT") || t.is_symbol("(")) {
+        if (starts_query(t) || t.is_symbol("(")) {
             st.type = StatementType::Select;
             st.query = select();
         } else if (t.is_word("INSERT")) {
@@ -153,12 +153,33 @@ class Parser {
     }
 
     // ---- queries -------------------------------------------------------
+    static bool starts_query(const Token& t) { return t.is_word("SELECT") || t.is_word("WITH"); }
+
     SelectPtr select() {
         DepthGuard guard(*this);
         auto s = std::make_unique<Select>();
         s->begin = peek().begin;
-        if (peek().is_word("WITH"))
-            unsupported(peek());
+        if (accept_word("WITH")) {
+            // Named queries: WITH name [(columns)] AS (query), ...
+            do {
+                CommonTable ct;
+                ct.begin = peek().begin;
+                ct.name = name("query name");
+                if (accept_symbol("(")) {
+                    do {
+                        ct.columns.push_back(name("column name"));
+                    } while (accept_symbol(","));
+                    expect_symbol(")");
+                }
+                expect_word("AS");
+                expect_symbol("(");
+                ct.query = select();
+                expect_symbol(")");
+                s->with.push_back(std::move(ct));
+            } while (accept_symbol(","));
+            if (!peek().is_word("SELECT") && !peek().is_symbol("("))
+                fail(peek(), "expected SELECT but found " + show(peek()));
+        }
         s->cores.push_back(core_or_nested());
         for (;;) {
             std::string op;
@@ -284,7 +305,7 @@ class Parser {
         r->begin = peek().begin;
         if (peek().is_symbol("(")) {
             advance();
-            if (peek().is_word("SELECT") || peek().is_symbol("(")) {
+            if (starts_query(peek()) || peek().is_symbol("(")) {
                 // A parenthesised join is not supported; a query is.
                 if (peek().is_symbol("(") && !looks_like_query_in_parens())
                     unsupported(peek());
@@ -318,7 +339,7 @@ class Parser {
         std::size_t i = 0;
         while (peek(i).is_symbol("("))
             ++i;
-        return peek(i).is_word("SELECT");
+        return starts_query(peek(i));
     }
 
     TableRefPtr table_ref() {
@@ -453,7 +474,7 @@ class Parser {
                 e->negated = negated;
                 e->args.push_back(std::move(left));
                 expect_symbol("(");
-                if (peek().is_word("SELECT") ||
+                if (starts_query(peek()) ||
                     (peek().is_symbol("(") && looks_like_query_in_parens())) {
                     e->query = select();
                 } else {
@@ -628,7 +649,7 @@ class Parser {
     ExprPtr parenthesised() {
         DepthGuard guard(*this);
         const Token& open = advance();
-        if (peek().is_word("SELECT") || (peek().is_symbol("(") && looks_like_query_in_parens())) {
+        if (starts_query(peek()) || (peek().is_symbol("(") && looks_like_query_in_parens())) {
             auto e = make(ExprKind::Subquery, open.begin);
             e->query = select();
             expect_symbol(")");
@@ -836,7 +857,7 @@ class Parser {
             unsupported(peek());
         expect_word("INTO");
         st.target = dotted_name("table name");
-        if (is_name(peek()) && !peek().is_word("VALUES") && !peek().is_word("SELECT"))
+        if (is_name(peek()) && !peek().is_word("VALUES") && !starts_query(peek()))
             st.alias = name("table alias");
         if (peek().is_symbol("(") && !looks_like_query_in_parens()) {
             advance();
@@ -854,7 +875,7 @@ class Parser {
             } while (accept_symbol(","));
             expect_symbol(")");
             st.values.push_back(std::move(row));
-        } else if (peek().is_word("SELECT") || peek().is_symbol("(")) {
+        } else if (starts_query(peek()) || peek().is_symbol("(")) {
             st.query = select();
         } else {
             fail(peek(), "expected VALUES or SELECT but found " + show(peek()));

@@ -1,8 +1,8 @@
 #pragma once
 
-// Prints a parsed (and rewritten) statement as SQLite text, resolving names
-// against the catalogue, mapping Oracle's built-ins onto the functions the
-// engine registers and inferring the types of the select list.
+// Prints a parsed statement as SQLite text: the emitter (emitter.hpp) writes
+// it, asking the binder (binder.hpp) what its names stand for and the table
+// of built-ins (builtins.hpp) how Oracle's functions map.
 
 #include <string_view>
 
@@ -13,8 +13,5 @@ namespace dero::db::sqlite {
 
 Translation print_statement(ast::Statement& statement, std::string_view sql,
                             const Catalog& catalog);
-
-// The value type that an Oracle column type declares.
-Type type_of_declared(std::string_view declared_type);
 
 }  // namespace dero::db::sqlite

@@ -27,6 +27,30 @@ char upper(char c) {
                         describe_position(sql, at));
 }
 
+// Reads q'<d>...<d>'' from at (the q): the delimiter is any character but a
+// blank or a quote, and [ { < ( close with ] } > ). Returns the offset past
+// the closing quote.
+std::size_t alternative_quoted(std::string_view sql, std::size_t at, Token& t) {
+    const std::size_t n = sql.size();
+    std::size_t i = at + 2;
+    if (i >= n || sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\'')
+        fail(sql, at, "malformed quoted literal q'...'");
+    const char open = sql[i];
+    const char close = open == '['   ? ']'
+                       : open == '{' ? '}'
+                       : open == '<' ? '>'
+                       : open == '(' ? ')'
+                                     : open;
+    for (std::size_t j = i + 1; j + 1 < n; ++j) {
+        if (sql[j] == close && sql[j + 1] == '\'') {
+            t.kind = TokenKind::String;
+            t.text.assign(sql.substr(i + 1, j - i - 1));
+            return j + 2;
+        }
+    }
+    fail(sql, at, "unterminated quoted literal q'...'");
+}
+
 }  // namespace
 
 std::string describe_position(std::string_view sql, std::size_t offset) {
@@ -69,9 +93,16 @@ std::vector<Token> tokenize(std::string_view sql) {
         Token t;
         t.begin = i;
         if (is_ident_start(static_cast<unsigned char>(c))) {
-            // N'...' national literals read as plain strings; q'[...]' is refused.
-            if ((c == 'q' || c == 'Q') && i + 1 < n && sql[i + 1] == '\'')
-                fail(sql, i, "unsupported quoted literal q'...'");
+            // q'[...]' (and nq'...'): the text between a delimiter and its
+            // mirror, quotes inside taken as they are.
+            const std::size_t q = (c == 'n' || c == 'N') ? i + 1 : i;
+            if (q + 1 < n && (sql[q] == 'q' || sql[q] == 'Q') && sql[q + 1] == '\'') {
+                i = alternative_quoted(sql, q, t);
+                t.end = i;
+                out.push_back(std::move(t));
+                continue;
+            }
+            // N'...' national literals read as plain strings.
             if ((c == 'n' || c == 'N') && i + 1 < n && sql[i + 1] == '\'') {
                 ++i;
                 t.begin = i;
