@@ -9,12 +9,11 @@
 #include "db/error.hpp"
 #include "errors/error_kind.hpp"
 #include "methods/shared/utf8.hpp"
+#include "server/rpc/typed_binder.hpp"
 
 namespace dero::methods::shared {
 
 namespace fs = std::filesystem;
-using server::rpc::Arguments;
-using server::rpc::Value;
 
 std::string EchoString(std::string_view Value) {
     return std::string(Value);
@@ -223,40 +222,30 @@ void RemoveArquivo(ServerModule& module, std::string_view vCaminho) {
 }
 
 void bind_small_routines(server::rpc::MethodTable& table) {
-    // Answered from their arguments alone: no need to wait for a worker.
+    using server::rpc::bind_method;
     using server::rpc::Runs;
-    table.bind(
-        "EchoString", [](ServerModule&, Arguments& a) -> Value { return EchoString(a.text(0)); },
-        Runs::Inline);
-    table.bind(
-        "ReverseString",
-        [](ServerModule&, Arguments& a) -> Value { return ReverseString(a.text(0)); },
-        Runs::Inline);
-    table.bind(
-        "FormataFone",
-        [](ServerModule&, Arguments& a) -> Value { return FormataFone(a.text(0), a.text(1)); },
-        Runs::Inline);
-    table.bind("MudaSQL", [](ServerModule&, Arguments&) -> Value { return {}; });
-    table.bind("P_Gera_Log", [](ServerModule& m, Arguments& a) -> Value {
+    // Answered from their arguments alone: no need to wait for a worker.
+    bind_method(table, "EchoString", EchoString, Runs::Inline);
+    bind_method(table, "ReverseString", ReverseString, Runs::Inline);
+    bind_method(table, "FormataFone", FormataFone, Runs::Inline);
+    bind_method(table, "MudaSQL", [](std::string_view, std::string_view) {});
+    bind_method(table, "P_Gera_Log", [](ServerModule& module, std::string_view vErro) {
         // One call, one line: line breaks from a client cannot forge others.
-        std::string text = a.text(0);
+        std::string text(vErro);
         std::replace(text.begin(), text.end(), '\r', ' ');
         std::replace(text.begin(), text.end(), '\n', ' ');
-        P_Gera_Log(m, text);
-        return {};
+        P_Gera_Log(module, text);
     });
-    table.bind("ProximoCodigo",
-               [](ServerModule& m, Arguments& a) -> Value { return ProximoCodigo(m, a.text(0)); });
+    bind_method(table, "ProximoCodigo", ProximoCodigo);
     // The screen table cannot come from a client; whatever is sent there is
     // not used.
-    table.bind("Checa_Parametro", [](ServerModule& m, Arguments& a) -> Value {
-        return Checa_Parametro(m, a.text(0), a.boolean(1));
-    });
-    table.bind("F_Gera_Lote",
-               [](ServerModule& m, Arguments& a) -> Value { return F_Gera_Lote(m, a.text(0)); });
-    table.bind("RemoveArquivo", [](ServerModule& m, Arguments& a) -> Value {
-        RemoveArquivo(m, a.text(0));
-        return {};
+    bind_method(
+        table, "Checa_Parametro",
+        [](ServerModule& module, std::string_view Parametro, bool Par_Antigo,
+           const boost::json::value&) { return Checa_Parametro(module, Parametro, Par_Antigo); });
+    bind_method(table, "F_Gera_Lote", F_Gera_Lote);
+    bind_method(table, "RemoveArquivo", [](ServerModule& module, std::string_view vCaminho) {
+        RemoveArquivo(module, vCaminho);
     });
 }
 

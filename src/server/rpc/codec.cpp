@@ -243,6 +243,10 @@ void append_json(std::string& out, WireType type, const Value& v) {
                 out += json::serialize(*j);
                 return;
             }
+            if (auto* text = std::get_if<JsonText>(&v)) {
+                out += text->text;
+                return;
+            }
             out += "null";
             return;
         case WireType::Stream: {
@@ -416,7 +420,10 @@ Arguments decode_json_arguments(const Method& method, const json::array& values)
 
 std::string encode_result(const Arguments& args, const Value& result) {
     const Method& m = args.method();
-    std::string out = "{\"result\":[";
+    std::string out;
+    if (const auto* text = std::get_if<JsonText>(&result))
+        out.reserve(text->text.size() + 16);
+    out += "{\"result\":[";
     bool first = true;
     for (std::size_t i = 0; i < m.parameters.size(); ++i) {
         if (!m.parameters[i].returned())

@@ -23,9 +23,16 @@ std::string_view wire_type_name(WireType type);
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A JSON result already written as text (a list in its envelope): the reply
+// carries it as it is, without parsing it again.
+struct JsonText {
+    std::string text;
+};
+
 // One argument or result value. Integer and Int64 both hold std::int64_t; the
-// declared type tells them apart. monostate is "no value".
-using Value =
-    std::variant<std::monostate, std::string, std::int64_t, bool, boost::json::value, Bytes>;
+// declared type tells them apart. monostate is "no value". A JSON value is a
+// boost::json::value, or JsonText for a result written beforehand.
+using Value = std::variant<std::monostate, std::string, std::int64_t, bool, boost::json::value,
+                           Bytes, JsonText>;
 
 }  // namespace dero::server::rpc

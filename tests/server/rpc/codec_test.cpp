@@ -22,7 +22,8 @@ std::string render(const Arguments& args) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Bytes>)
+                if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Bytes> ||
+                              std::is_same_v<T, JsonText>)
                     out.emplace_back(nullptr);
                 else
                     out.emplace_back(v);

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "db/error.hpp"
-#include "server/rpc/call_error.hpp"
+#include "server/rpc/typed_binder.hpp"
 #include "server/session/session_manager.hpp"
 #include "server/transports/rpc_server.hpp"
 #include "support/fake_database.hpp"
@@ -17,8 +17,6 @@ namespace dero::server::transports {
 namespace {
 
 using namespace std::chrono_literals;
-using rpc::Arguments;
-using rpc::Value;
 using test::FramedClient;
 using test::HttpClient;
 
@@ -28,28 +26,26 @@ const std::string kBase = "/datasnap/rest/TServerMethods1/";
 class Transport : public ::testing::Test {
   protected:
     void SetUp() override {
-        table_.bind("EchoString",
-                    [](session::ServerModule&, Arguments& a) -> Value { return a.text(0); });
-        table_.bind("SincronizarPedido", [](session::ServerModule&, Arguments& a) -> Value {
-            a.set(1, a.integer(1) + 1);
-            return !a.json(0).is_null();
-        });
-        table_.bind("GerarPDF", [](session::ServerModule&, Arguments& a) -> Value {
-            a.set(4, std::int64_t{3});
+        using S = std::string_view;
+        rpc::bind_method(table_, "EchoString", [](S value) { return std::string(value); });
+        rpc::bind_method(table_, "SincronizarPedido",
+                         [](const boost::json::value& json, std::int64_t& vCodigoRetorno) {
+                             ++vCodigoRetorno;
+                             return !json.is_null();
+                         });
+        rpc::bind_method(table_, "GerarPDF", [](S, S, S, S, std::int64_t& Size) {
+            Size = 3;
             return rpc::Bytes{'%', 'P', 0};
         });
-        table_.bind("ProximoCodigo", [](session::ServerModule&, Arguments&) -> Value {
+        rpc::bind_method(table_, "ProximoCodigo", [](S) -> std::string {
             throw db::DatabaseError("ORA-02289: sequence does not exist");
         });
-        table_.bind("MudaSQL", [this](session::ServerModule&, Arguments&) -> Value {
+        rpc::bind_method(table_, "MudaSQL", [this](S, S) {
             entered_.set_value();
             std::this_thread::sleep_for(400ms);
-            return {};
         });
-        table_.bind("P_Gera_Log", [](session::ServerModule& m, Arguments& a) -> Value {
-            m.log(a.text(0));
-            return {};
-        });
+        rpc::bind_method(table_, "P_Gera_Log",
+                         [](session::ServerModule& m, S text) { m.log(text); });
     }
 
     void start(ServerSettings settings = {}, session::SessionSettings session_settings = {}) {
