@@ -174,8 +174,8 @@ struct World {
 
         methods::lists::bind_master_data_lists(batched_table);
         methods::lists::bind_master_data_lists(per_row_table);
-        methods::shared::bind_list<methods::lists::GetListaClientePorLinha>(
-            per_row_table, "Cliente", transfer::ClienteToJSON);
+        methods::shared::bind_list<methods::lists::GetListaClientePorLinha>(per_row_table,
+                                                                            "Cliente");
         server::transports::ServerSettings settings;
         settings.bind_address = "127.0.0.1";
         settings.http_port = 0;

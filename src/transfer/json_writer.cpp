@@ -64,6 +64,52 @@ std::size_t decode_utf8(const unsigned char* p, const unsigned char* end, char32
     return 0;
 }
 
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+void append_escaped(std::string& out, unsigned char c, const unsigned char*& p,
+                    const unsigned char* end);
+
+// The UTF-8 form: characters outside ASCII as their UTF-8 bytes, control
+// characters without a short escape as \u00xx in lower case.
+void append_escaped_utf8(std::string& out, unsigned char c, const unsigned char*& p,
+                         const unsigned char* end) {
+    if (c < 0x20 && c != '\b' && c != '\f' && c != '\n' && c != '\r' && c != '\t') {
+        constexpr char kLowerHex[] = "0123456789abcdef";
+        const char esc[6] = {'\\', 'u', '0', '0', kLowerHex[c >> 4], kLowerHex[c & 0xF]};
+        out.append(esc, sizeof esc);
+        ++p;
+        return;
+    }
+    if (c >= 0x80) {
+        char32_t cp = 0;
+        if (const std::size_t n = decode_utf8(p, end, cp); n != 0) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+            return;
+        }
+        append_utf8(out, c);  // not UTF-8: the Latin-1 character
+        ++p;
+        return;
+    }
+    append_escaped(out, c, p, end);
+}
+
 void append_escaped(std::string& out, unsigned char c, const unsigned char*& p,
                     const unsigned char* end) {
     switch (c) {
@@ -112,7 +158,7 @@ void append_escaped(std::string& out, unsigned char c, const unsigned char*& p,
 
 class Writer {
   public:
-    explicit Writer(std::string& out) : out_(out) {}
+    Writer(std::string& out, JsonForm form) : out_(out), form_(form) {}
 
     void object(const ClassInfo& cls, const void* obj) {
         out_.append("{\"type\":\"", 9);
@@ -132,7 +178,7 @@ class Writer {
             out_.append(f.name);
             out_.append("\":", 2);
             if (f.kind == FieldInfo::Kind::Text) {
-                write_json_string(out_, f.text(obj));
+                write_json_string(out_, f.text(obj), form_);
                 continue;
             }
             const std::size_t n = f.size(obj);
@@ -155,12 +201,13 @@ class Writer {
 
   private:
     std::string& out_;
+    JsonForm form_;
     std::uint64_t next_id_ = 1;
 };
 
 }  // namespace
 
-void write_json_string(std::string& out, std::string_view text) {
+void write_json_string(std::string& out, std::string_view text, JsonForm form) {
     out.push_back('"');
     auto p = reinterpret_cast<const unsigned char*>(text.data());
     const auto end = p + text.size();
@@ -171,14 +218,17 @@ void write_json_string(std::string& out, std::string_view text) {
         }
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (p != end) {
-            append_escaped(out, *p, p, end);
+            if (form == JsonForm::Utf8)
+                append_escaped_utf8(out, *p, p, end);
+            else
+                append_escaped(out, *p, p, end);
         }
     }
     out.push_back('"');
 }
 
-void write_json(std::string& out, const ClassInfo& cls, const void* object) {
-    Writer(out).object(cls, object);
+void write_json(std::string& out, const ClassInfo& cls, const void* object, JsonForm form) {
+    Writer(out, form).object(cls, object);
 }
 
 }  // namespace dero::transfer

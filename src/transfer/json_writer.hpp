@@ -12,6 +12,12 @@
 // written as \uXXXX escapes (surrogate pairs above U+FFFF). A byte that is not
 // part of valid UTF-8 is taken as the Latin-1 character of that value, so the
 // output is always valid JSON. Identical objects give identical bytes.
+//
+// JsonForm::Utf8 writes the same document the way a generic JSON serialiser
+// writes it back after parsing it: characters outside ASCII as their UTF-8
+// bytes (a byte that is not UTF-8 as its Latin-1 character's), control
+// characters without a short escape as \u00xx in lower case. Remote replies
+// carry this form.
 
 #include <optional>
 #include <string>
@@ -21,28 +27,31 @@
 
 namespace dero::transfer {
 
+enum class JsonForm { Ascii, Utf8 };
+
 // Appends the envelope of `object`, of class `cls`, with everything it owns.
-void write_json(std::string& out, const ClassInfo& cls, const void* object);
+void write_json(std::string& out, const ClassInfo& cls, const void* object,
+                JsonForm form = JsonForm::Ascii);
 
 // Appends `text` as a JSON string, quotes included.
-void write_json_string(std::string& out, std::string_view text);
+void write_json_string(std::string& out, std::string_view text, JsonForm form = JsonForm::Ascii);
 
 template <class T>
-void append_json(std::string& out, const T& object) {
-    write_json(out, class_info<T>(), &object);
+void append_json(std::string& out, const T& object, JsonForm form = JsonForm::Ascii) {
+    write_json(out, class_info<T>(), &object, form);
 }
 
 template <class T>
-std::string to_json(const T& object) {
+std::string to_json(const T& object, JsonForm form = JsonForm::Ascii) {
     std::string out;
-    append_json(out, object);
+    append_json(out, object, form);
     return out;
 }
 
 // No object gives the JSON literal null.
 template <class T>
-std::string to_json(const std::optional<T>& object) {
-    return object ? to_json(*object) : std::string("null");
+std::string to_json(const std::optional<T>& object, JsonForm form = JsonForm::Ascii) {
+    return object ? to_json(*object, form) : std::string("null");
 }
 
 }  // namespace dero::transfer

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
 #include "transfer/json_writer.hpp"
@@ -108,6 +109,11 @@ TEST(TransferWriter, StringsDecodeWithAStandardReader) {
         }
         const boost::json::value v = boost::json::parse(out);
         EXPECT_EQ(std::string(v.as_string()), c.decoded) << out;
+
+        // The UTF-8 form is what a generic serialiser writes for that value.
+        std::string utf8;
+        write_json_string(utf8, c.text, JsonForm::Utf8);
+        EXPECT_EQ(utf8, boost::json::serialize(v)) << out;
     }
 }
 

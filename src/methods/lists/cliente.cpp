@@ -2,15 +2,12 @@
 // plus the walk-in customer, ordered by customer code, each with its
 // addresses and contacts.
 
-#include <algorithm>
 #include <charconv>
-#include <stdexcept>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "errors/error_kind.hpp"
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -64,8 +61,7 @@ constexpr const char* kCustomers =
     "   AND C.CD_CLIENTE = F_VERIFICA_PARAMETRO('COD_CLIENTE_CONSUMIDOR')"
     " ORDER BY 4";
 
-// The children statements select one customer (" = :CD_CLIENTE") or the
-// customers of a window (" IN (...)", appended).
+// The children of the customers, selected by customer code.
 constexpr const char* kAddresses =
     "SELECT E.NREG, E.CD_CLIENTE,"
     "       CASE WHEN E.NR_ENDERECO IS NULL THEN E.DS_ENDERECO"
@@ -80,182 +76,83 @@ constexpr const char* kContacts =
     " SELECT NREG CD_CONTATO,         CD_CLIENTE,         NO_CONTATO,         TELEFONE,"
     "         RAMAL,         EMAIL    FROM CONTATO   WHERE CD_CLIENTE";
 
-template <class Child>
-struct ChildMapping {
-    const char* statement;
-    std::vector<shared::ColumnField<Child>> fields;
-    std::vector<Child> TCliente::*array;
+const ListDeclaration<TCliente> kClientes{
+    .inner = kCustomers,
+    .filter = " WHERE X.CD_CLIENTE IS NOT NULL",
+    .fields = {{"CD_CLIENTE", &TCliente::FCd_Cliente},
+               {"DS_CATEGORIA", &TCliente::FDs_Categoria},
+               {"CD_CATEGORIA", &TCliente::FCd_Categoria},
+               {"NOME_CLIENTE", &TCliente::FNome_Cliente},
+               {"APELIDO", &TCliente::FApelido},
+               {"CPF", &TCliente::FCPF},
+               {"TELEFONE", &TCliente::FTelefone},
+               {"CELULAR", &TCliente::FCelular},
+               {"EMAIL", &TCliente::FEmail},
+               {"CONSUMIDOR_FINAL", &TCliente::FConsumidorFinal},
+               {"TAB_PRECO_UTIL", &TCliente::FTabela_Preco},
+               {"LIMITE_DESCONTO", &TCliente::FLimite_Desconto}},
+    .count_field = &TCliente::FQtd_Registro,
+    .total_line = "Preparando para receber clientes. Total: ",
+    .row_line = shared::row_line("Obtendo Cliente: ", "NOME_CLIENTE"),
+    .closing_line = "Cliente - Processo Finalizado.",
+    .children =
+        {
+            shared::children<TCliente, TEnderecoCliente>({
+                .statement = kAddresses,
+                .key = "CD_CLIENTE",
+                .fields = {{"NREG", &TEnderecoCliente::FCd_Endereco},
+                           {"CD_CLIENTE", &TEnderecoCliente::FCd_Cliente},
+                           {"DS_ENDERECO", &TEnderecoCliente::FDs_Endereco},
+                           {"BAIRRO", &TEnderecoCliente::FBairro},
+                           {"CEP", &TEnderecoCliente::FCEP},
+                           {"CIDADE", &TEnderecoCliente::FCidade},
+                           {"ESTADO", &TEnderecoCliente::FEstado},
+                           {"PONTO_REF", &TEnderecoCliente::FPonto_Ref},
+                           {"TP_ENDERECO", &TEnderecoCliente::FTp_Endereco},
+                           {"DS_TIPO_ENDERECO", &TEnderecoCliente::FDs_Tipo_Endereco}},
+                .array = &TCliente::FEnderecoCliente,
+            }),
+            shared::children<TCliente, TContatoCliente>(
+                {
+                    .statement = kContacts,
+                    .key = "CD_CLIENTE",
+                    .fields = {{"CD_CONTATO", &TContatoCliente::FCd_Contato},
+                               {"CD_CLIENTE", &TContatoCliente::FCd_Cliente},
+                               {"NO_CONTATO", &TContatoCliente::FNo_Contato},
+                               {"TELEFONE", &TContatoCliente::FTelefone},
+                               {"RAMAL", &TContatoCliente::FRamal},
+                               {"EMAIL", &TContatoCliente::FEmail}},
+                    .array = &TCliente::FContatoCliente,
+                }),
+        },
 };
 
-const ChildMapping<TEnderecoCliente> kAddressMapping{
-    kAddresses,
-    {{"NREG", &TEnderecoCliente::FCd_Endereco},
-     {"CD_CLIENTE", &TEnderecoCliente::FCd_Cliente},
-     {"DS_ENDERECO", &TEnderecoCliente::FDs_Endereco},
-     {"BAIRRO", &TEnderecoCliente::FBairro},
-     {"CEP", &TEnderecoCliente::FCEP},
-     {"CIDADE", &TEnderecoCliente::FCidade},
-     {"ESTADO", &TEnderecoCliente::FEstado},
-     {"PONTO_REF", &TEnderecoCliente::FPonto_Ref},
-     {"TP_ENDERECO", &TEnderecoCliente::FTp_Endereco},
-     {"DS_TIPO_ENDERECO", &TEnderecoCliente::FDs_Tipo_Endereco}},
-    &TCliente::FEnderecoCliente,
-};
-
-const ChildMapping<TContatoCliente> kContactMapping{
-    kContacts,
-    {{"CD_CONTATO", &TContatoCliente::FCd_Contato},
-     {"CD_CLIENTE", &TContatoCliente::FCd_Cliente},
-     {"NO_CONTATO", &TContatoCliente::FNo_Contato},
-     {"TELEFONE", &TContatoCliente::FTelefone},
-     {"RAMAL", &TContatoCliente::FRamal},
-     {"EMAIL", &TContatoCliente::FEmail}},
-    &TCliente::FContatoCliente,
-};
-
-template <class Child>
-Child child_of(const db::ResultSet& rows, std::size_t r, const std::vector<std::size_t>& positions,
-               const ChildMapping<Child>& mapping) {
-    Child child;
-    for (std::size_t f = 0; f < mapping.fields.size(); ++f)
-        child.*(mapping.fields[f].field) = rows.rows[r][positions[f]].to_text();
-    return child;
-}
-
-template <class Child>
-std::vector<std::size_t> child_positions(const db::ResultSet& rows,
-                                         const ChildMapping<Child>& mapping) {
-    std::vector<std::size_t> positions;
-    for (const auto& f : mapping.fields)
-        positions.push_back(rows.column(f.column));
-    return positions;
-}
-
-// Customers per statement when a window's children are read together (Oracle
-// takes at most 1000 values in one IN list).
-constexpr std::size_t kCustomersPerStatement = 500;
-
-// Reads the children of every customer of the window with one statement
-// (per 500 customers) and gives each row its own, in the order the
-// statement returns them, as the per-customer statement would.
-template <class Child>
-void attach_window(ServerModule& module, const db::ResultSet& rows, std::vector<TCliente>& items,
-                   const ChildMapping<Child>& mapping) {
-    const std::size_t code_column = rows.column("CD_CLIENTE");
-    std::unordered_map<std::string, std::vector<std::size_t>> items_of;
-    std::vector<const db::Value*> codes;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const db::Value& code = rows.rows[r][code_column];
-        auto& slot = items_of[code.to_text()];
-        if (slot.empty())
-            codes.push_back(&code);
-        slot.push_back(r);
-    }
-    for (std::size_t from = 0; from < codes.size(); from += kCustomersPerStatement) {
-        const std::size_t to = std::min(codes.size(), from + kCustomersPerStatement);
-        std::string sql = mapping.statement;
-        sql += " IN (";
-        db::Binds binds;
-        binds.reserve(to - from);
-        for (std::size_t i = from; i < to; ++i) {
-            std::string name = "C" + std::to_string(i - from);
-            sql += i == from ? ":" : ", :";
-            sql += name;
-            binds.push_back({std::move(name), *codes[i]});
-        }
-        sql += ")";
-        const db::ResultSet children = module.connection().query(sql, binds);
-        if (children.empty())
-            continue;
-        const auto positions = child_positions(children, mapping);
-        const std::size_t owner = children.column("CD_CLIENTE");
-        for (std::size_t c = 0; c < children.size(); ++c) {
-            auto it = items_of.find(children.rows[c][owner].to_text());
-            if (it == items_of.end())
-                continue;
-            Child child = child_of(children, c, positions, mapping);
-            for (std::size_t r : it->second)
-                (items[r].*(mapping.array)).push_back(child);
-        }
-    }
-}
-
-void attach_batched(ServerModule& module, const db::ResultSet& rows, std::vector<TCliente>& items) {
-    attach_window(module, rows, items, kAddressMapping);
-    attach_window(module, rows, items, kContactMapping);
-}
-
-// One statement per customer and kind, the customer code given as text.
-template <class Child>
-void attach_one(ServerModule& module, const std::string& code, TCliente& item,
-                const ChildMapping<Child>& mapping) {
-    const std::string sql = std::string(mapping.statement) + " = :CD_CLIENTE";
-    const db::ResultSet children = module.connection().query(sql, {{"CD_CLIENTE", code}});
-    if (children.empty())
-        return;
-    const auto positions = child_positions(children, mapping);
-    for (std::size_t c = 0; c < children.size(); ++c)
-        (item.*(mapping.array)).push_back(child_of(children, c, positions, mapping));
-}
-
-void attach_per_row(ServerModule& module, const db::ResultSet& rows, std::vector<TCliente>& items) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string code = rows.text(r, "CD_CLIENTE");
-        attach_one(module, code, items[r], kAddressMapping);
-        attach_one(module, code, items[r], kContactMapping);
-    }
-}
-
-ListDeclaration<TCliente> customers(
-    std::function<void(ServerModule&, const db::ResultSet&, std::vector<TCliente>&)> children) {
-    return {
-        .inner = kCustomers,
-        .filter = " WHERE X.CD_CLIENTE IS NOT NULL",
-        .fields = {{"CD_CLIENTE", &TCliente::FCd_Cliente},
-                   {"DS_CATEGORIA", &TCliente::FDs_Categoria},
-                   {"CD_CATEGORIA", &TCliente::FCd_Categoria},
-                   {"NOME_CLIENTE", &TCliente::FNome_Cliente},
-                   {"APELIDO", &TCliente::FApelido},
-                   {"CPF", &TCliente::FCPF},
-                   {"TELEFONE", &TCliente::FTelefone},
-                   {"CELULAR", &TCliente::FCelular},
-                   {"EMAIL", &TCliente::FEmail},
-                   {"CONSUMIDOR_FINAL", &TCliente::FConsumidorFinal},
-                   {"TAB_PRECO_UTIL", &TCliente::FTabela_Preco},
-                   {"LIMITE_DESCONTO", &TCliente::FLimite_Desconto}},
-        .count_field = &TCliente::FQtd_Registro,
-        .total_line = "Preparando para receber clientes. Total: ",
-        .row_line = shared::row_line("Obtendo Cliente: ", "NOME_CLIENTE"),
-        .closing_line = "Cliente - Processo Finalizado.",
-        .children = std::move(children),
-    };
-}
-
-const ListDeclaration<TCliente> kCustomersBatched = customers(attach_batched);
-const ListDeclaration<TCliente> kCustomersPerRow = customers(attach_per_row);
-
-std::optional<transfer::TListaCliente> run(ServerModule& module,
-                                           const ListDeclaration<TCliente>& list,
-                                           std::string_view vCd_Operador, std::string_view vTipo,
-                                           std::int64_t vInicio, std::int64_t vFim) {
+std::optional<transfer::TListaCliente> run(ServerModule& module, std::string_view vCd_Operador,
+                                           std::string_view vTipo, std::int32_t vInicio,
+                                           std::int32_t vFim, shared::ChildFetch fetch) {
     const std::int64_t operador = operator_number(vCd_Operador);
-    return shared::list_of(&transfer::TListaCliente::FListaCliente, module, list,
-                           {{"CD_OPERADOR", operador}}, shared::Page::of(vTipo, vInicio, vFim));
+    return shared::list_of(&transfer::TListaCliente::FListaCliente, module, kClientes,
+                           {{"CD_OPERADOR", operador}}, shared::Page::of(vTipo, vInicio, vFim),
+                           fetch);
 }
 
 }  // namespace
 
 std::optional<transfer::TListaCliente> GetListaCliente(ServerModule& module, std::string_view,
                                                        std::string_view vCd_Operador,
-                                                       std::string_view vTipo, std::int64_t vInicio,
-                                                       std::int64_t vFim) {
-    return run(module, kCustomersBatched, vCd_Operador, vTipo, vInicio, vFim);
+                                                       std::string_view vTipo, std::int32_t vInicio,
+                                                       std::int32_t vFim) {
+    return run(module, vCd_Operador, vTipo, vInicio, vFim, shared::ChildFetch::PerWindow);
 }
 
 std::optional<transfer::TListaCliente> GetListaClientePorLinha(
     ServerModule& module, std::string_view, std::string_view vCd_Operador, std::string_view vTipo,
-    std::int64_t vInicio, std::int64_t vFim) {
-    return run(module, kCustomersPerRow, vCd_Operador, vTipo, vInicio, vFim);
+    std::int32_t vInicio, std::int32_t vFim) {
+    return run(module, vCd_Operador, vTipo, vInicio, vFim, shared::ChildFetch::PerRow);
+}
+
+void bind_cliente(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaCliente>(table, "Cliente", kClientes);
 }
 
 }  // namespace dero::methods::lists

@@ -2,6 +2,7 @@
 // (today plus QUANTIDADE_DIA_SINCRONISMO days).
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -27,6 +28,10 @@ std::optional<transfer::TListaDadosBasico> GetListaDadosBasico(ServerModule& mod
                                                                std::string_view, std::string_view) {
     return shared::list_of(&transfer::TListaDadosBasico::FListaDadosBasico, module, kDadosBasicos,
                            {}, shared::Page::all());
+}
+
+void bind_dados_basico(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaDadosBasico>(table, "DadosBasico", kDadosBasicos);
 }
 
 }  // namespace dero::methods::lists

@@ -2,6 +2,7 @@
 // product page size of the handheld.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -33,6 +34,10 @@ std::optional<transfer::TListaDinamico> GetListaDinamico(ServerModule& module, s
                                                          std::string_view) {
     return shared::list_of(&transfer::TListaDinamico::FListaDinamico, module, kDinamicos, {},
                            shared::Page::all());
+}
+
+void bind_dinamico(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaDinamico>(table, "Dinamico", kDinamicos);
 }
 
 }  // namespace dero::methods::lists

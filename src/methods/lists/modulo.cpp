@@ -2,6 +2,7 @@
 // module, with "S" where the operator may use the module.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -37,10 +38,14 @@ const shared::ListDeclaration<TModulo> kModulos{
 
 std::optional<transfer::TListaModulo> GetListaModulo(ServerModule& module, std::string_view,
                                                      std::string_view, std::string_view vTipo,
-                                                     std::int64_t vInicio, std::int64_t vFim) {
+                                                     std::int32_t vInicio, std::int32_t vFim) {
     module.log("ListaModulo - Criando Querys");
     return shared::list_of(&transfer::TListaModulo::FListaModulo, module, kModulos, {},
                            shared::Page::of(vTipo, vInicio, vFim));
+}
+
+void bind_modulo(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaModulo>(table, "Modulo", kModulos);
 }
 
 }  // namespace dero::methods::lists

@@ -2,6 +2,7 @@
 // their password as the database's CRIPT gives it and their main stock.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -52,7 +53,7 @@ const shared::ListDeclaration<TOperador> kOperadores{
 
 std::optional<transfer::TListaOperador> GetListaOperador(ServerModule& module, std::string_view,
                                                          std::string_view, std::string_view vTipo,
-                                                         std::int64_t vInicio, std::int64_t vFim) {
+                                                         std::int32_t vInicio, std::int32_t vFim) {
     const auto page = shared::Page::of(vTipo, vInicio, vFim);
     // Only windows carry the environmental-management flag.
     std::string ambiental;
@@ -69,6 +70,10 @@ std::optional<transfer::TListaOperador> GetListaOperador(ServerModule& module, s
             operador.FAo_Ambiental = ambiental;
     }
     return list;
+}
+
+void bind_operador(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaOperador>(table, "Operador", kOperadores);
 }
 
 }  // namespace dero::methods::lists

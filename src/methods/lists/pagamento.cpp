@@ -4,6 +4,7 @@
 // and to forms that have not expired.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -70,8 +71,8 @@ const shared::ListDeclaration<TPagamento> kPagamentos{
 std::optional<transfer::TListaPagamento> GetListaPagamento(ServerModule& module, std::string_view,
                                                            std::string_view vCd_Operador,
                                                            std::string_view vTipo,
-                                                           std::int64_t vInicio,
-                                                           std::int64_t vFim) {
+                                                           std::int32_t vInicio,
+                                                           std::int32_t vFim) {
     const std::string operador(vCd_Operador);
     // The company goes on as the database gave it (null when there is none),
     // so that it compares with TP.ID as a number.
@@ -84,6 +85,10 @@ std::optional<transfer::TListaPagamento> GetListaPagamento(ServerModule& module,
     return shared::list_of(&transfer::TListaPagamento::FListaPagamento, module, kPagamentos,
                            {{"CD_OPERADOR", operador}, {"ID", empresa}},
                            shared::Page::of(vTipo, vInicio, vFim));
+}
+
+void bind_pagamento(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaPagamento>(table, "Pagamento", kPagamentos);
 }
 
 }  // namespace dero::methods::lists

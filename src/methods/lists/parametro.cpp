@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -62,6 +63,10 @@ std::optional<transfer::TListaParametro> GetListaParametro(ServerModule& module,
                                                   : kOutro;
     return shared::list_of(&transfer::TListaParametro::FListaParametro, module, list, {},
                            shared::Page::all());
+}
+
+void bind_parametro(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaParametro>(table, "Parametro", kOutro);
 }
 
 }  // namespace dero::methods::lists

@@ -3,6 +3,7 @@
 // assigned to the operator.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -38,11 +39,15 @@ const shared::ListDeclaration<TServico> kServicos{
 
 std::optional<transfer::TListaServico> GetListaServico(ServerModule& module, std::string_view,
                                                        std::string_view vCd_Operador,
-                                                       std::string_view vTipo, std::int64_t vInicio,
-                                                       std::int64_t vFim) {
+                                                       std::string_view vTipo, std::int32_t vInicio,
+                                                       std::int32_t vFim) {
     return shared::list_of(&transfer::TListaServico::FListaServico, module, kServicos,
                            {{"CD_OPERADOR", std::string(vCd_Operador)}},
                            shared::Page::of(vTipo, vInicio, vFim));
+}
+
+void bind_servico(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaServico>(table, "Servico", kServicos);
 }
 
 }  // namespace dero::methods::lists

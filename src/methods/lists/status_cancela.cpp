@@ -3,6 +3,7 @@
 #include <string>
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
 namespace dero::methods::lists {
@@ -26,10 +27,14 @@ const shared::ListDeclaration<TStatusCancela> kStatusCancela{
 
 std::optional<transfer::TListaStatusCancela> GetListaStatusCancela(
     ServerModule& module, std::string_view vData, std::string_view, std::string_view vTipo,
-    std::int64_t vInicio, std::int64_t vFim) {
+    std::int32_t vInicio, std::int32_t vFim) {
     module.log("Inicializando status cancela - Data: " + std::string(vData));
     return shared::list_of(&transfer::TListaStatusCancela::FListaStatusCancela, module,
                            kStatusCancela, {}, shared::Page::of(vTipo, vInicio, vFim));
+}
+
+void bind_status_cancela(server::rpc::MethodTable& table) {
+    shared::bind_list<GetListaStatusCancela>(table, "StatusCancela", kStatusCancela);
 }
 
 }  // namespace dero::methods::lists

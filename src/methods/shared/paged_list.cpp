@@ -1,5 +1,7 @@
 #include "methods/shared/paged_list.hpp"
 
+#include <algorithm>
+
 #include "db/error.hpp"
 
 namespace dero::methods::shared {
@@ -82,6 +84,59 @@ std::vector<std::size_t> column_positions(const db::ResultSet& rows,
     for (auto column : columns)
         positions.push_back(rows.column(column));
     return positions;
+}
+
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key) {
+    WindowKeys keys;
+    const std::size_t column = rows.column(key);
+    keys.index.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const db::Value& value = rows.rows[r][column];
+        auto [it, added] = keys.index.try_emplace(value.to_text(), keys.keys.size());
+        if (added) {
+            keys.keys.push_back(&value);
+            keys.rows.emplace_back();
+        }
+        keys.rows[it->second].push_back(r);
+    }
+    return keys;
+}
+
+namespace {
+
+// Keys per children statement (Oracle takes at most 1000 values in an IN list).
+constexpr std::size_t kKeysPerStatement = 500;
+
+}  // namespace
+
+std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
+                                              const WindowKeys& keys) {
+    std::vector<db::ResultSet> results;
+    for (std::size_t from = 0; from < keys.keys.size(); from += kKeysPerStatement) {
+        const std::size_t to = std::min(keys.keys.size(), from + kKeysPerStatement);
+        std::string sql(statement);
+        sql.reserve(statement.size() + 8 * (to - from) + 8);
+        sql += " IN (";
+        db::Binds binds;
+        binds.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            std::string name = "C" + std::to_string(i - from);
+            sql += i == from ? ":" : ", :";
+            sql += name;
+            binds.push_back({std::move(name), *keys.keys[i]});
+        }
+        sql += ")";
+        results.push_back(module.connection().query(sql, binds));
+    }
+    return results;
+}
+
+db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
+                              std::string_view key, std::string key_text) {
+    std::string sql(statement);
+    sql += " = :";
+    sql += key;
+    return module.connection().query(sql, {{std::string(key), std::move(key_text)}});
 }
 
 }  // namespace detail

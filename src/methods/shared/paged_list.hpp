@@ -28,15 +28,26 @@
 //       .total_line = "Preparando para receber clientes. Total: ",
 //       .row_line = row_line("Obtendo Cliente: ", "NOME_CLIENTE"),
 //       .closing_line = "Cliente - Processo Finalizado.",
-//       .children = attach_addresses_and_contacts,   // optional
+//       .children = {children<TCliente, TEnderecoCliente>({   // optional
+//           .statement = "SELECT ... FROM ENDERECO E WHERE E.CD_CLIENTE",
+//           .key = "CD_CLIENTE",
+//           .fields = {{"NREG", &TEnderecoCliente::FCd_Endereco}, ...},
+//           .array = &TCliente::FEnderecoCliente})},
 //   };
 //   auto rows = list_rows(module, kClientes, {{"CD_OPERADOR", vCd_Operador}},
 //                         Page::of(vTipo, vInicio, vFim));
 //
 // A list that is not paged (Paging::None) runs <inner> as it stands and maps
-// every row. Nested arrays come from `children`, called once per window with
-// the window's rows and objects, so that a window's children take one
-// statement per kind instead of one per row.
+// every row.
+//
+// Nested arrays are declared too: per kind of child, a statement that ends
+// with the column holding its owner's key. The engine completes it with
+// " IN (:C0, :C1, ...)" over the distinct keys of the window (500 keys per
+// statement at most, as Oracle takes 1000 values in an IN list) and gives
+// every object the children that carry its key, in the statement's order:
+// one statement per window and kind instead of one per row and kind, with
+// the same JSON. ChildFetch::PerRow runs " = :<key>" once per row instead
+// (the way the lists were first written; kept to check and measure against).
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +55,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,6 +104,9 @@ class Row {
 
 using RowLine = std::function<std::string(const Row&)>;
 
+// How the children of a call's rows are read.
+enum class ChildFetch { PerWindow, PerRow };
+
 // The row line "<prefix><column's text>".
 RowLine row_line(std::string prefix, std::string column);
 // A row line that does not depend on the row.
@@ -101,6 +116,24 @@ template <class Item>
 struct ColumnField {
     std::string_view column;
     std::string Item::*field;
+};
+
+// One kind of nested array of a list's objects.
+template <class Item, class Child>
+struct ChildDeclaration {
+    // The children's query, ending with the owner column it is selected by,
+    // e.g. "SELECT ... FROM CONTATO WHERE CD_CLIENTE".
+    std::string statement{};
+    // The owner's key: a column of the list's rows and of the children's.
+    std::string key{};
+    std::vector<ColumnField<Child>> fields{};
+    std::vector<Child> Item::*array = nullptr;
+};
+
+// A ChildDeclaration of any child class, as the list declaration holds it.
+template <class Item>
+struct ChildArray {
+    std::function<void(ServerModule&, const db::ResultSet&, std::vector<Item>&, ChildFetch)> attach;
 };
 
 template <class Item>
@@ -121,8 +154,8 @@ struct ListDeclaration {
     std::string closing_line{};
     std::string_view dashes = kDashes;
 
-    // Fills the nested arrays of a window's objects (same order as the rows).
-    std::function<void(ServerModule&, const db::ResultSet&, std::vector<Item>&)> children{};
+    // The nested arrays of every object (see ChildArray).
+    std::vector<ChildArray<Item>> children{};
 };
 
 namespace detail {
@@ -150,12 +183,93 @@ void close_list(ServerModule& module, std::string_view closing_line, std::string
 std::vector<std::size_t> column_positions(const db::ResultSet& rows,
                                           const std::vector<std::string_view>& columns);
 
+// Positions of the columns of `fields` in the result.
+template <class Object>
+std::vector<std::size_t> field_positions(const db::ResultSet& rows,
+                                         const std::vector<ColumnField<Object>>& fields) {
+    std::vector<std::string_view> columns;
+    columns.reserve(fields.size());
+    for (const auto& f : fields)
+        columns.push_back(f.column);
+    return column_positions(rows, columns);
+}
+
+// Fills an object from one row through the column-to-field mapping.
+template <class Object>
+void map_row(const std::vector<db::Value>& values, const std::vector<ColumnField<Object>>& fields,
+             const std::vector<std::size_t>& positions, Object& object) {
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        object.*(fields[f].field) = values[positions[f]].to_text();
+}
+
+// The rows of a window grouped by the owner key: each distinct key once, in
+// the order of first appearance, and the rows that carry it.
+struct WindowKeys {
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::vector<const db::Value*> keys;
+    std::vector<std::vector<std::size_t>> rows;          // per key
+    std::unordered_map<std::string, std::size_t> index;  // key as text -> position
+    std::size_t index_of(const std::string& key_text) const {
+        auto it = index.find(key_text);
+        return it == index.end() ? npos : it->second;
+    }
+};
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
+
+// The children statements of a window: one per slice of at most 500 keys.
+std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
+                                              const WindowKeys& keys);
+
+// The children of one row, selected by its key as text.
+db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
+                              std::string_view key, std::string key_text);
+
 }  // namespace detail
+
+// A declared kind of children, ready for ListDeclaration::children.
+template <class Item, class Child>
+ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
+    return {[d = std::move(declaration)](ServerModule& module, const db::ResultSet& rows,
+                                         std::vector<Item>& items, ChildFetch fetch) {
+        if (fetch == ChildFetch::PerRow) {
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const db::ResultSet found =
+                    detail::children_of_row(module, d.statement, d.key, rows.text(r, d.key));
+                if (found.empty())
+                    continue;
+                const auto positions = detail::field_positions(found, d.fields);
+                auto& array = items[r].*(d.array);
+                for (const auto& values : found.rows)
+                    detail::map_row(values, d.fields, positions, array.emplace_back());
+            }
+            return;
+        }
+        const detail::WindowKeys keys = detail::window_keys(rows, d.key);
+        for (const db::ResultSet& found : detail::children_of_window(module, d.statement, keys)) {
+            if (found.empty())
+                continue;
+            const auto positions = detail::field_positions(found, d.fields);
+            const std::size_t owner = found.column(d.key);
+            for (const auto& values : found.rows) {
+                const std::size_t k = keys.index_of(values[owner].to_text());
+                if (k == detail::WindowKeys::npos)
+                    continue;
+                Child child;
+                detail::map_row(values, d.fields, positions, child);
+                const auto& owners = keys.rows[k];
+                for (std::size_t i = 0; i + 1 < owners.size(); ++i)
+                    (items[owners[i]].*(d.array)).push_back(child);
+                (items[owners.back()].*(d.array)).push_back(std::move(child));
+            }
+        }
+    }};
+}
 
 // Runs a list: the objects of the rows, or nullopt when there is no row.
 template <class Item>
 std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDeclaration<Item>& list,
-                                           db::Binds binds, const Page& page) {
+                                           db::Binds binds, const Page& page,
+                                           ChildFetch fetch = ChildFetch::PerWindow) {
     const Page effective = list.paging == Paging::None ? Page::all() : page;
     const auto plan =
         detail::plan_statement(list.inner, list.filter, list.paging, effective, std::move(binds));
@@ -170,22 +284,15 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
             if (list.count_field)
                 total.*(list.count_field) = std::move(count);
         } else {
-            std::vector<std::string_view> columns;
-            columns.reserve(list.fields.size());
-            for (const auto& f : list.fields)
-                columns.push_back(f.column);
-            const auto positions = detail::column_positions(rows, columns);
+            const auto positions = detail::field_positions(rows, list.fields);
             items->resize(rows.size());
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 if (list.row_line)
                     module.log(list.row_line(Row(rows, r)));
-                Item& item = (*items)[r];
-                const auto& values = rows.rows[r];
-                for (std::size_t f = 0; f < list.fields.size(); ++f)
-                    item.*(list.fields[f].field) = values[positions[f]].to_text();
+                detail::map_row(rows.rows[r], list.fields, positions, (*items)[r]);
             }
-            if (list.children)
-                list.children(module, rows, *items);
+            for (const auto& kind : list.children)
+                kind.attach(module, rows, *items, fetch);
         }
     }
     detail::close_list(module, list.closing_line, list.dashes);
@@ -195,8 +302,9 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
 // The same, wrapped in the list class whose only member is `array`.
 template <class List, class Item>
 std::optional<List> list_of(std::vector<Item> List::*array, ServerModule& module,
-                            const ListDeclaration<Item>& list, db::Binds binds, const Page& page) {
-    auto items = list_rows(module, list, std::move(binds), page);
+                            const ListDeclaration<Item>& list, db::Binds binds, const Page& page,
+                            ChildFetch fetch = ChildFetch::PerWindow) {
+    auto items = list_rows(module, list, std::move(binds), page, fetch);
     if (!items)
         return std::nullopt;
     List result;
