@@ -22,7 +22,7 @@ struct Entry {
 };
 
 std::vector<Entry> load_entries() {
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "statements.sql";
+    const auto file = std::filesystem::path(DERO_SOURCE_DIR) / "tests" / "demo" / "statements.sql";
     std::ifstream in(file);
     std::vector<Entry> entries;
     std::string line;

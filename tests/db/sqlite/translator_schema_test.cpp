@@ -11,7 +11,7 @@ namespace dero::db::sqlite::test {
 namespace {
 
 std::filesystem::path schema_folder() {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "demo" / "schema";
+    return std::filesystem::path(DERO_SOURCE_DIR) / "demo" / "schema";
 }
 
 // Statements end with ';' at the end of a line, outside string literals.
