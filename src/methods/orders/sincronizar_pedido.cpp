@@ -1,5 +1,7 @@
 #include "methods/orders/sincronizar_pedido.hpp"
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,16 +71,66 @@ db::Value contract(const std::string& value) {
 
 const db::Value zero(std::int64_t{0});
 
+// The company of the operator's stock location ("" when it has none).
+std::string company_of(db::Connection& connection, const std::string& operador) {
+    const auto rows = connection.query(
+        " SELECT E.ID FROM ESTOQUE E, OPERADOR O WHERE E.CD_ESTOQUE = O.CD_ESTOQUE AND "
+        "O.CD_OPERADOR = :OPERADOR",
+        {{"OPERADOR", text(operador)}});
+    return rows.empty() ? std::string() : rows.text(0, "ID");
+}
+
+// What a document needs that can be read and converted before the
+// transaction opens.
+struct Prepared {
+    std::string company;  // vCodEmpresa
+    db::Value total;      // the total a new document is created with
+};
+
+// One call: the procedures (prepared before the JSON is read, so that their
+// parameter lists come from the database), the documents received and what
+// was prepared for them.
+struct OrderCall {
+    Procedures procedures;
+    TListaPedido list;
+    std::vector<Prepared> prepared;  // one per document up to the refused one
+    std::string refusal;             // why the document after the prepared ones cannot be written
+};
+
+// Reads and converts, outside the transaction, what the documents need. A
+// document whose total cannot be read fails the call when its turn comes,
+// after the documents before it were written and logged; when it is the
+// first, the call fails here, before anything was written.
+void prepare(ServerModule& module, OrderCall& call) {
+    for (const TPedido& p : call.list.FListaPedido) {
+        Prepared d{company_of(module.connection(), p.FCd_Operador), zero};
+        if (p.FCodigo_Gestao.empty() && !p.FVl_Total.empty()) {
+            try {
+                d.total = db::Value(client_amount(p.FVl_Total));
+            } catch (const std::invalid_argument& e) {
+                if (call.prepared.empty())
+                    throw;
+                call.refusal = e.what();
+                return;
+            }
+        }
+        call.prepared.push_back(std::move(d));
+    }
+}
+
 // One call of the upload: the working values of the document being written
 // and the steps that write it.
 class OrderUpload {
   public:
-    OrderUpload(ServerModule& module, Procedures& procedures, std::int64_t& vCodigoRetorno)
-        : module_(module), sp_(procedures), vCodigoRetorno_(vCodigoRetorno) {}
+    OrderUpload(ServerModule& module, OrderCall& call, std::int64_t& vCodigoRetorno)
+        : module_(module), call_(call), sp_(call.procedures), vCodigoRetorno_(vCodigoRetorno) {}
 
-    UploadEnd run(const TListaPedido& list) {
-        for (const TPedido& pedido : list.FListaPedido) {
-            if (!write(pedido)) {
+    UploadEnd run() {
+        const TListaPedido& list = call_.list;
+        for (std::size_t i = 0; i < list.FListaPedido.size(); ++i) {
+            if (i == call_.prepared.size())
+                throw std::invalid_argument(call_.refusal);
+            if (!write(list.FListaPedido[i], call_.prepared[i])) {
                 // A document the order package refused: nothing of the call
                 // is kept, and the handheld is told so.
                 return UploadEnd{.commit = false, .commit_line = {}, .result = false};
@@ -94,16 +146,16 @@ class OrderUpload {
     db::Connection& connection() { return module_.connection(); }
 
     // One document; false when the order package reported an error for it.
-    bool write(const TPedido& p) {
+    bool write(const TPedido& p, const Prepared& prepared) {
         const OrderKind* kind = order_kind(p.FTipo_Pedido);
         vSistema = std::string(order_label(p.FTipo_Pedido));
-        vCodEmpresa = company_of(p.FCd_Operador);
+        vCodEmpresa = prepared.company;
         if (!p.FCodigo_Gestao.empty()) {
             vCodCotacao = p.FCodigo_Gestao;
             module_.log("Atualizando " + vSistema + ": " + vCodCotacao);
             update_header(p, kind);
         } else {
-            create_header(p);
+            create_header(p, prepared.total);
             if (!vErro.empty()) {
                 module_.log("Erro ao gerar " + vSistema + ": " + vErro);
                 return false;
@@ -134,15 +186,6 @@ class OrderUpload {
             call(sp_.encerra_pedido,
                  {{0, text(p.FTipo_Pedido)}, {1, text(vCodCotacao)}, {2, zero}});
         return true;
-    }
-
-    // The company of the operator's stock location ("" when it has none).
-    std::string company_of(const std::string& operador) {
-        const auto rows = connection().query(
-            " SELECT E.ID FROM ESTOQUE E, OPERADOR O WHERE E.CD_ESTOQUE = O.CD_ESTOQUE AND "
-            "O.CD_OPERADOR = :OPERADOR",
-            {{"OPERADOR", text(operador)}});
-        return rows.empty() ? std::string() : rows.text(0, "ID");
     }
 
     // An existing document: its status or its payment form and type.
@@ -178,11 +221,10 @@ class OrderUpload {
     }
 
     // A new document through the order package: its number, or its error.
-    void create_header(const TPedido& p) {
+    void create_header(const TPedido& p, const db::Value& total) {
         const std::string observacao =
             p.FObservacao.empty() ? vSistema + " realizada pelo QUIRA Mobile"
                                   : vSistema + " realizada pelo QUIRA Mobile - " + p.FObservacao;
-        const db::Value total = p.FVl_Total.empty() ? zero : db::Value(client_amount(p.FVl_Total));
         call(sp_.pedido, {{0, text(p.FTipo_Pedido)},
                           {1, text(p.FCd_Cliente)},
                           {2, text(observacao)},
@@ -283,6 +325,7 @@ class OrderUpload {
     }
 
     ServerModule& module_;
+    OrderCall& call_;
     Procedures& sp_;
     std::int64_t& vCodigoRetorno_;
     std::string vSistema;
@@ -295,18 +338,20 @@ class OrderUpload {
 
 bool SincronizarPedido(ServerModule& module, const boost::json::value& JSONPedido,
                        std::int64_t& vCodigoRetorno) {
-    std::optional<Procedures> procedures;
-    return shared::run_upload<TListaPedido>(
+    return shared::run_upload<OrderCall>(
         module, {.method = "SincronizarPedido",
                  .reception_line = "Criando variáveis para receber pedido do mobile...",
-                 .read =
-                     [&] {
-                         procedures.emplace(module.connection());
-                         return transfer::from_json<TListaPedido>(JSONPedido);
-                     },
+                 .setup = [&]() -> std::optional<OrderCall> {
+                     Procedures procedures(module.connection());
+                     auto list = transfer::from_json<TListaPedido>(JSONPedido);
+                     if (!list)
+                         return std::nullopt;
+                     return OrderCall{std::move(procedures), std::move(*list), {}, {}};
+                 },
+                 .check = [&](OrderCall& call) { prepare(module, call); },
                  .body =
-                     [&](TListaPedido& list) {
-                         return OrderUpload(module, *procedures, vCodigoRetorno).run(list);
+                     [&](OrderCall& call, shared::FileLedger&) {
+                         return OrderUpload(module, call, vCodigoRetorno).run();
                      }});
 }
 

@@ -42,29 +42,34 @@ void begin_transaction(server::session::ServerModule& module) {
 
 }  // namespace
 
-bool run_upload_steps(server::session::ServerModule& module, std::string_view method,
-                      std::string_view reception_line, const std::function<bool()>& read,
-                      const std::function<UploadEnd()>& body) {
-    module.log(reception_line);
-    bool has_list = false;
+bool run_upload_steps(server::session::ServerModule& module, const UploadStepFunctions& steps) {
+    module.log(steps.reception_line);
+    bool has_context = false;
     try {
-        has_list = read();
+        has_context = steps.setup();
     } catch (const std::exception& e) {
-        module.log(std::string(method) + " - Erro:" + e.what());
+        module.log(std::string(steps.method) + " - Erro:" + e.what());
         throw Error(ErrorKind::Aborted, std::string(kAbortMessage));
     }
-    if (!has_list)
+    if (!has_context)
         return false;
 
+    FileLedger files;
+    bool transaction_open = false;
     try {
+        if (steps.check)
+            steps.check();
         begin_transaction(module);
-        UploadEnd end = body();
+        transaction_open = true;
+        UploadEnd end = steps.body(files);
         if (end.commit) {
             module.connection().commit();
+            files.commit();
             if (!end.commit_line.empty())
                 module.log(end.commit_line);
         } else {
             module.connection().rollback();
+            files.roll_back();
         }
         module.log("Processo Finalizado.");
         module.log(kUploadDashes);
@@ -72,7 +77,9 @@ bool run_upload_steps(server::session::ServerModule& module, std::string_view me
     } catch (const std::exception& e) {
         module.log(std::string("Erro: ") + e.what());
         module.log(kUploadDashes);
-        roll_back(module);
+        if (transaction_open)
+            roll_back(module);
+        files.roll_back();
         return false;
     }
 }
