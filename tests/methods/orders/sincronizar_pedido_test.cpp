@@ -12,6 +12,7 @@
 namespace dero::methods::orders::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -295,6 +296,21 @@ TEST_F(SincronizarPedidoTest, DocumentNumberOutsideTheIntegerRangeFailsTheCall) 
     EXPECT_EQ(documents_of_customer(), 0);
     const auto lines = log_lines();
     EXPECT_EQ(lines.at(lines.size() - 2), "Erro: '2147483648' is not a valid integer value");
+}
+
+TEST_F(SincronizarPedidoTest, UnreadableTotalOfALaterDocumentFailsWhenItsTurnComes) {
+    Document bad = quotation();
+    bad.total = "12a";
+    const auto out = upload({quotation(), bad}, -1);
+
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(documents_of_customer(), 0);
+    EXPECT_EQ(calls_of("P_GERA_PEDIDO").size(), 1u);
+    EXPECT_GT(out.codigo, 0);  // the first document's number, as before
+    const auto lines = log_lines();
+    EXPECT_THAT(lines, Contains(HasSubstr("Gerando Cotação: ")));
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
+                ElementsAre("Erro: '12a' is not a valid floating point value", kDashes));
 }
 
 TEST_F(SincronizarPedidoTest, DatabaseErrorInTheMiddleLeavesNoRow) {
