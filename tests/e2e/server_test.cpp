@@ -219,17 +219,18 @@ TEST(Server, StopLetsTheCallInFlightFinish) {
     auto server = folder.start_serving();
     // A call that takes a while: emptying a folder of many files.
     const int files = 20000;
-    std::filesystem::create_directories(folder.dir / "cheia");
+    std::filesystem::create_directories(folder.dir / "Imagem_Mobile/cheia");
     for (int i = 0; i < files; ++i)
-        std::ofstream(folder.dir / "cheia" / std::to_string(i));
+        std::ofstream(folder.dir / "Imagem_Mobile/cheia" / std::to_string(i));
 
     auto reply = std::async(std::launch::async, [&] {
         HttpClient client(folder.http);
-        return client.get(kBase + "RemoveArquivo/cheia");
+        return client.get(kBase + "RemoveArquivo/Imagem_Mobile%2Fcheia");
     });
     auto remaining = [&] {
         int n = 0;
-        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder.dir / "cheia"))
+        for ([[maybe_unused]] auto& e :
+             std::filesystem::directory_iterator(folder.dir / "Imagem_Mobile/cheia"))
             ++n;
         return n;
     };

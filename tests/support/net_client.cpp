@@ -176,6 +176,54 @@ std::string FramedClient::read_frame() {
     return socket_.receive_exactly(n);
 }
 
+std::string percent_encoded(std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+            c == '_' || c == '-') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+std::string json_quoted(std::string_view value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string tcp_call_json(std::string_view method, const std::vector<std::string>& json_arguments) {
+    std::string out = R"({"execute":{"TServerMethods1.)";
+    out += method;
+    out += R"(":[)";
+    for (std::size_t i = 0; i < json_arguments.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += json_arguments[i];
+    }
+    return out + "]}}";
+}
+
 std::string FramedClient::call(std::string_view json) {
     send_frame(json);
     return read_frame();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dero::test {
 
@@ -63,6 +64,17 @@ class HttpClient {
     Socket socket_;
     std::string pending_;
 };
+
+// Every byte of `value` but letters, digits, '_' and '-' as %XX, for one path
+// segment ("." travels as %2E, "/" as %2F).
+std::string percent_encoded(std::string_view value);
+
+// `value` as a JSON string: quotes, backslashes and control characters
+// escaped, every other byte as it is (invalid UTF-8 included).
+std::string json_quoted(std::string_view value);
+
+// {"execute":{"TServerMethods1.<method>":[<arguments, already JSON>]}}
+std::string tcp_call_json(std::string_view method, const std::vector<std::string>& json_arguments);
 
 // The TCP transport's framing: 4-byte big-endian length, then the bytes.
 class FramedClient {

@@ -8,6 +8,7 @@
 
 #include "db/error.hpp"
 #include "errors/error_kind.hpp"
+#include "methods/shared/picture_copies.hpp"
 #include "methods/shared/utf8.hpp"
 #include "server/rpc/typed_binder.hpp"
 
@@ -192,6 +193,24 @@ std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64) {
     return media::base64_decode(base64);
 }
 
+namespace {
+
+// Deletes every entry of `folder` that is not a folder; what cannot be
+// deleted stays.
+void empty_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code item;
+        auto status = it->symlink_status(item);
+        if (item || fs::is_directory(status))
+            continue;
+        fs::remove(it->path(), item);  // a link goes, never what it points to
+    }
+}
+
+}  // namespace
+
 void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
     std::error_code ec;
     const auto base = fs::weakly_canonical(working_folder, ec);
@@ -207,18 +226,20 @@ void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
     const auto relative = folder.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..")
         return;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code item;
-        auto status = it->symlink_status(item);
-        if (item || fs::is_directory(status))
-            continue;
-        fs::remove(it->path(), item);  // a link goes, never what it points to
-    }
+    empty_folder(folder);
 }
 
 void RemoveArquivo(ServerModule& module, std::string_view vCaminho) {
     RemoveArquivo(module.working_folder(), vCaminho);
+}
+
+void RemoveArquivoRemoto(ServerModule& module, std::string_view vCaminho) {
+    const auto folder = picture_copy_folder(module.working_folder(), vCaminho);
+    if (!folder)
+        throw Error(ErrorKind::BadArgument, "RemoveArquivo só esvazia pastas dentro de " +
+                                                picture_copy_root({}).filename().string() + "; '" +
+                                                std::string(vCaminho) + "' não é uma delas");
+    empty_folder(*folder);
 }
 
 void bind_small_routines(server::rpc::MethodTable& table) {
@@ -245,7 +266,7 @@ void bind_small_routines(server::rpc::MethodTable& table) {
            const boost::json::value&) { return Checa_Parametro(module, Parametro, Par_Antigo); });
     bind_method(table, "F_Gera_Lote", F_Gera_Lote);
     bind_method(table, "RemoveArquivo", [](ServerModule& module, std::string_view vCaminho) {
-        RemoveArquivo(module, vCaminho);
+        RemoveArquivoRemoto(module, vCaminho);
     });
 }
 

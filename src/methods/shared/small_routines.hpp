@@ -62,6 +62,10 @@ std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64);
 // folder, and a folder outside the working folder is left alone.
 void RemoveArquivo(ServerModule& module, std::string_view vCaminho);
 void RemoveArquivo(const std::filesystem::path& working_folder, std::string_view vCaminho);
+// RemoveArquivo as a remote client may call it: only a folder strictly inside
+// the picture copy root (links and ".." resolved) is emptied; any other path
+// is refused as a bad argument and nothing is touched.
+void RemoveArquivoRemoto(ServerModule& module, std::string_view vCaminho);
 
 // Attaches the remote ones to their rows of the interface.
 void bind_small_routines(server::rpc::MethodTable& table);
