@@ -5,6 +5,7 @@
 
 #include "db/factory/open_connection.hpp"
 #include "regional/ansi.hpp"
+#include "support/module_log.hpp"
 
 namespace dero::methods::lists::test {
 
@@ -40,23 +41,7 @@ std::vector<std::string> ListDatabase::column(const std::string& sql, const db::
 }
 
 std::vector<std::string> ListDatabase::log_lines() const {
-    std::ifstream in(log_file_.path_for(kLogDay), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = regional::ansi_to_utf8(bytes.str());
-    const std::string separator(log::kModuleSeparator);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        const auto at = line.find(separator);
-        lines.push_back(at == std::string::npos ? line : line.substr(at + separator.size()));
-        start = end + 2;
-    }
-    std::erase_if(lines, [](const std::string& l) { return l.rfind("ServerMethods - ", 0) == 0; });
+    auto lines = dero::test::module_log_lines(log_file_.path_for(kLogDay));
     lines.erase(lines.begin(),
                 lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, lines.size())));
     return lines;

@@ -11,6 +11,7 @@
 #include "db/error.hpp"
 #include "db/forwarding_session.hpp"
 #include "regional/ansi.hpp"
+#include "support/module_log.hpp"
 
 namespace dero::methods::orders::test {
 
@@ -147,25 +148,7 @@ void OrderDatabase::set_next_value(const std::string& sequence, std::int64_t nex
 }
 
 std::vector<std::string> OrderDatabase::log_lines() const {
-    std::ifstream in(log_file_.path_for(DateTime::date(2026, 12, 12)), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = regional::ansi_to_utf8(bytes.str());
-    std::vector<std::string> lines;
-    const std::string separator(log::kModuleSeparator);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        const auto at = line.find(separator);
-        lines.push_back(at == std::string::npos ? line : line.substr(at + separator.size()));
-        start = end + 2;
-    }
-    // The module's own connection lines are not the method's.
-    std::erase_if(lines, [](const std::string& l) { return l.rfind("ServerMethods - ", 0) == 0; });
-    return lines;
+    return dero::test::module_log_lines(log_file_.path_for(DateTime::date(2026, 12, 12)));
 }
 
 std::vector<ProcedureCall> OrderDatabase::calls() const {

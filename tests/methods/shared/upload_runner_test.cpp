@@ -17,8 +17,8 @@
 #include "log/log_file.hpp"
 #include "methods/shared/picture_writer.hpp"
 #include "methods/shared/upload_runner.hpp"
-#include "regional/ansi.hpp"
 #include "server/session/server_module.hpp"
+#include "support/module_log.hpp"
 #include "support/temp_dir.hpp"
 
 namespace dero::methods::shared {
@@ -127,26 +127,7 @@ struct Environment {
     }
 
     std::vector<std::string> log_lines() const {
-        std::ifstream in(log_file_.path_for(DateTime::date(2026, 12, 12)), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = regional::ansi_to_utf8(bytes.str());
-        std::vector<std::string> lines;
-        const std::string separator(log::kModuleSeparator);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            auto end = text.find("\r\n", start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(start, end - start);
-            const auto at = line.find(separator);
-            const std::string own =
-                at == std::string::npos ? line : line.substr(at + separator.size());
-            if (own.rfind("ServerMethods - ", 0) != 0)
-                lines.push_back(own);
-            start = end + 2;
-        }
-        return lines;
+        return test::module_log_lines(log_file_.path_for(DateTime::date(2026, 12, 12)));
     }
 
     test::TempDir logs_;
