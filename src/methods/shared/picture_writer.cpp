@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -108,30 +109,33 @@ void PictureWriter::write(std::string_view name, std::string_view bytes) {
 }
 
 void PictureWriter::write(std::string_view name, std::span<const std::uint8_t> bytes) {
-    const fs::path file = target(name);
-    ScratchFile temporary(file.parent_path());
+    check_picture_name(name);
+    std::optional<ScratchFile> temporary;
     fs::path backup;
     try {
-        write_all(temporary, bytes);
+        const fs::path file = target(name);
+        temporary.emplace(file.parent_path());
+        write_all(*temporary, bytes);
         if (fs::exists(fs::symlink_status(file))) {
             ScratchFile aside(file.parent_path());
             aside.close();
             backup = aside.path;
             keep_aside(file, backup);
         }
-        fs::rename(temporary.path, file);
+        fs::rename(temporary->path, file);
+        if (backup.empty())
+            ledger_.created(file);
+        else
+            ledger_.replaced(file, backup);
     } catch (const fs::filesystem_error& e) {
         std::error_code ignored;
-        fs::remove(temporary.path, ignored);
+        if (temporary)
+            fs::remove(temporary->path, ignored);
         if (!backup.empty())
             fs::remove(backup, ignored);
         throw Error(ErrorKind::Internal, "Não foi possível gravar a imagem " + std::string(name) +
                                              ": " + e.code().message());
     }
-    if (backup.empty())
-        ledger_.created(file);
-    else
-        ledger_.replaced(file, backup);
 }
 
 }  // namespace dero::methods::shared
