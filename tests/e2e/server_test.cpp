@@ -139,7 +139,7 @@ TEST(Server, GoodStartLogsTheStartUpAndServesHttpAndTcp) {
 
     // A remote log line is one line, whatever it holds.
     EXPECT_EQ(client.get(kBase + "P_Gera_Log/linha%0Aforjada").status, 200);
-    EXPECT_EQ(folder.count_log("Erro: linha forjada"), 1);
+    EXPECT_EQ(folder.count_log("Erro: linha\\nforjada"), 1);
 
     server->signal(SIGTERM);
     EXPECT_EQ(server->wait(20s), 0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "log/client_text.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
@@ -28,7 +29,7 @@ const shared::ListDeclaration<TStatusCancela> kStatusCancela{
 std::optional<transfer::TListaStatusCancela> GetListaStatusCancela(
     ServerModule& module, std::string_view vData, std::string_view, std::string_view vTipo,
     std::int32_t vInicio, std::int32_t vFim) {
-    module.log("Inicializando status cancela - Data: " + std::string(vData));
+    module.log("Inicializando status cancela - Data: " + log::client_text(vData));
     return shared::list_of(&transfer::TListaStatusCancela::FListaStatusCancela, module,
                            kStatusCancela, {}, shared::Page::of(vTipo, vInicio, vFim));
 }

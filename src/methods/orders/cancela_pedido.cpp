@@ -1,6 +1,7 @@
 #include "methods/orders/cancela_pedido.hpp"
 
 #include "db/error.hpp"
+#include "log/client_text.hpp"
 
 namespace dero::methods::orders {
 
@@ -30,14 +31,14 @@ bool CancelaPedido(server::session::ServerModule& module, std::string_view vTipo
         procedure.execute();
         const db::Value& erro = procedure.get(6);
         if (!erro.is_null()) {
-            module.log("Erro: CancelaPedido - " + erro.to_text());
+            module.log("Erro: CancelaPedido - " + log::client_text(erro.to_text()));
             return false;
         }
-        module.log("Cancelando pedido: Tipo: " + std::string(vTipo) +
-                   " - Código: " + std::string(vCodigo));
+        module.log("Cancelando pedido: Tipo: " + log::client_text(vTipo) +
+                   " - Código: " + log::client_text(vCodigo));
         return true;
     } catch (const db::DatabaseError& e) {
-        module.log(std::string("Erro: CancelaPedido - ") + e.what());
+        module.log("Erro: CancelaPedido - " + log::client_text(e.what()));
         return false;
     }
 }
@@ -67,7 +68,7 @@ bool F_Movimenta_Numero_de_Serie(server::session::ServerModule& module, db::Conn
         procedure.execute();
         return true;
     } catch (const db::DatabaseError& e) {
-        module.log(std::string("Erro: F_Movimenta_Numero_de_Serie - ") + e.what());
+        module.log("Erro: F_Movimenta_Numero_de_Serie - " + log::client_text(e.what()));
         return false;
     }
 }

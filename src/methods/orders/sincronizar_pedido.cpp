@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/connection.hpp"
+#include "log/client_text.hpp"
 #include "methods/orders/atualiza_valores_tabelas.hpp"
 #include "methods/orders/number_text.hpp"
 #include "methods/orders/order_kinds.hpp"
@@ -138,7 +139,7 @@ class OrderUpload {
         }
         std::string line;
         if (!list.FListaPedido.empty())
-            line = vSistema + ": " + vCodCotacao + " gerada com sucesso !";
+            line = vSistema + ": " + log::client_text(vCodCotacao) + " gerada com sucesso !";
         return UploadEnd{.commit = true, .commit_line = line, .result = true};
     }
 
@@ -152,15 +153,15 @@ class OrderUpload {
         vCodEmpresa = prepared.company;
         if (!p.FCodigo_Gestao.empty()) {
             vCodCotacao = p.FCodigo_Gestao;
-            module_.log("Atualizando " + vSistema + ": " + vCodCotacao);
+            module_.log("Atualizando " + vSistema + ": " + log::client_text(vCodCotacao));
             update_header(p, kind);
         } else {
             create_header(p, prepared.total);
             if (!vErro.empty()) {
-                module_.log("Erro ao gerar " + vSistema + ": " + vErro);
+                module_.log("Erro ao gerar " + vSistema + ": " + log::client_text(vErro));
                 return false;
             }
-            module_.log("Gerando " + vSistema + ": " + vCodCotacao);
+            module_.log("Gerando " + vSistema + ": " + log::client_text(vCodCotacao));
         }
 
         if (!p.FCodigo_Gestao.empty())
@@ -200,7 +201,7 @@ class OrderUpload {
                 "UPDATE COTACAO SET CD_STATUS = F_VERIFICA_PARAMETRO('CD_STATUS_COTACAO_MOBILE') "
                 ",CD_FORMA_PAGTO = :FORMA ,CD_TIPO_PAGTO = :TIPO WHERE CD_COTACAO = :CODIGO",
                 binds);
-            module_.log("Atualizando status da cotação: " + vCodCotacao);
+            module_.log("Atualizando status da cotação: " + log::client_text(vCodCotacao));
             StoredProcedure mensagem(connection(), "PCK_MOBILE.P_ENVIA_MENSAGEM_AVISO_MOBILE");
             call(mensagem, {{0, text(vCodCotacao)},
                             {1, text(p.FCd_Operador)},
@@ -217,7 +218,7 @@ class OrderUpload {
                                  " SET CD_FORMA_PAGTO = :FORMA ,CD_TIPO_PAGTO = :TIPO WHERE " +
                                  std::string(kind->key_column) + " = :CODIGO",
                              binds);
-        module_.log(std::string(kind->payment_log) + vCodCotacao);
+        module_.log(std::string(kind->payment_log) + log::client_text(vCodCotacao));
     }
 
     // A new document through the order package: its number, or its error.
@@ -271,7 +272,8 @@ class OrderUpload {
                                 {15, text(item.FTp_Contrato)}});
         const std::string vErroItem = sp_.itens_pedido.get(9).to_text();
         if (!vErroItem.empty())
-            module_.log("Erro ao inserir produto : " + item.FCd_Produto + " - " + vErroItem);
+            module_.log("Erro ao inserir produto : " + log::client_text(item.FCd_Produto) + " - " +
+                        log::client_text(vErroItem));
     }
 
     // A service line; position 7 carries the contract kind in and the
@@ -287,7 +289,8 @@ class OrderUpload {
                                  {7, text(item.FTp_Contrato)}});
         const std::string vErroItem = sp_.itens_servico.get(7).to_text();
         if (!vErroItem.empty())
-            module_.log("Erro ao inserir serviço : " + item.FCd_Servico + " - " + vErroItem);
+            module_.log("Erro ao inserir serviço : " + log::client_text(item.FCd_Servico) + " - " +
+                        log::client_text(vErroItem));
     }
 
     void CalculaImposto(std::string_view vTipo, const std::string& vCodigo,

@@ -8,6 +8,7 @@
 
 #include "db/error.hpp"
 #include "errors/error_kind.hpp"
+#include "log/client_text.hpp"
 #include "methods/shared/picture_copies.hpp"
 #include "methods/shared/utf8.hpp"
 #include "server/rpc/typed_binder.hpp"
@@ -141,7 +142,7 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
                              {{"CHAVE", std::string(Parametro)}});
         if (rows.empty()) {
             module.log(std::string("Parâmetro não encontrado :") + '\r' + '"' +
-                       std::string(Parametro) + '"');
+                       log::client_text(Parametro) + '"');
             return {};
         }
         auto longo = rows.text(0, "VALOR_LONGO");
@@ -154,7 +155,7 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
     auto rows = db.query("SELECT * FROM PARAMETROS");
     auto column = rows.find_column(Parametro);
     if (!column || rows.empty()) {
-        module.log("O parâmetro " + std::string(Parametro) + " não existe!");
+        module.log("O parâmetro " + log::client_text(Parametro) + " não existe!");
         return {};
     }
     auto valor = rows.rows[0][*column].to_text();
@@ -184,7 +185,7 @@ std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
             lote = replaced.empty() ? std::string() : replaced.text(0, "LOTE");
         }
     } catch (const std::exception& e) {
-        module.log(std::string("F_Gera_Lote - Erro:") + e.what());
+        module.log("F_Gera_Lote - Erro:" + log::client_text(e.what()));
     }
     return lote;
 }
@@ -252,10 +253,7 @@ void bind_small_routines(server::rpc::MethodTable& table) {
     bind_method(table, "MudaSQL", [](std::string_view, std::string_view) {});
     bind_method(table, "P_Gera_Log", [](ServerModule& module, std::string_view vErro) {
         // One call, one line: line breaks from a client cannot forge others.
-        std::string text(vErro);
-        std::replace(text.begin(), text.end(), '\r', ' ');
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        P_Gera_Log(module, text);
+        P_Gera_Log(module, log::client_text(vErro));
     });
     bind_method(table, "ProximoCodigo", ProximoCodigo);
     // The screen table cannot come from a client; whatever is sent there is

@@ -4,6 +4,7 @@
 
 #include "db/error.hpp"
 #include "errors/error_kind.hpp"
+#include "log/client_text.hpp"
 
 namespace dero::methods::shared {
 
@@ -48,7 +49,7 @@ bool run_upload_steps(server::session::ServerModule& module, const UploadStepFun
     try {
         has_context = steps.setup();
     } catch (const std::exception& e) {
-        module.log(std::string(steps.method) + " - Erro:" + e.what());
+        module.log(std::string(steps.method) + " - Erro:" + log::client_text(e.what()));
         throw Error(ErrorKind::Aborted, std::string(kAbortMessage));
     }
     if (!has_context)
@@ -75,7 +76,7 @@ bool run_upload_steps(server::session::ServerModule& module, const UploadStepFun
         module.log(kUploadDashes);
         return end.result;
     } catch (const std::exception& e) {
-        module.log(std::string("Erro: ") + e.what());
+        module.log("Erro: " + log::client_text(e.what()));
         module.log(kUploadDashes);
         if (transaction_open)
             roll_back(module);
