@@ -6,6 +6,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "regional/ansi.hpp"
+
 namespace dero::server::rpc {
 
 namespace json = boost::json;
@@ -73,6 +75,60 @@ Error bad(const std::string& message) {
     return Error(ErrorKind::BadArgument, message);
 }
 
+// What makes a text unfit to be an argument, or nullptr: every text a method
+// sees is UTF-8 without NUL, so it can go into a reply, a log line or a
+// statement as it is.
+const char* text_fault(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        return " contém um caractere NUL";
+    if (!regional::is_utf8(text))
+        return " não é um texto UTF-8 válido";
+    return nullptr;
+}
+
+const char* json_text_fault(const json::value& v) {
+    switch (v.kind()) {
+        case json::kind::string:
+            return text_fault(v.get_string());
+        case json::kind::array:
+            for (const auto& e : v.get_array())
+                if (const char* fault = json_text_fault(e))
+                    return fault;
+            return nullptr;
+        case json::kind::object:
+            for (const auto& e : v.get_object()) {
+                if (const char* fault = text_fault(e.key()))
+                    return fault;
+                if (const char* fault = json_text_fault(e.value()))
+                    return fault;
+            }
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+// Refuses, naming the parameter, a decoded value whose text (or a text inside
+// it) is not fit to be an argument.
+Value checked(const Method& m, const Parameter& p, Value v) {
+    const char* fault = nullptr;
+    if (const auto* s = std::get_if<std::string>(&v))
+        fault = text_fault(*s);
+    else if (const auto* j = std::get_if<json::value>(&v))
+        fault = json_text_fault(*j);
+    if (fault)
+        throw bad(describe(m, p) + fault);
+    return v;
+}
+
+// Request texts are parsed with invalid UTF-8 let through, so that the
+// argument that holds it is named by the check above.
+json::value parse_request_json(std::string_view text, boost::system::error_code& ec) {
+    json::parse_options options;
+    options.allow_invalid_utf8 = true;
+    return json::parse(text, ec, {}, options);
+}
+
 template <typename T>
 std::optional<T> parse_int(std::string_view text) {
     if (!text.empty() && text.front() == '+')
@@ -116,7 +172,7 @@ Value from_text(const Method& m, const Parameter& p, std::string_view text, bool
                       "'");
         case WireType::Json: {
             boost::system::error_code ec;
-            auto v = json::parse(text, ec);
+            auto v = parse_request_json(text, ec);
             if (ec)
                 throw bad(describe(m, p) + " não é um JSON válido");
             if (in_path && (v.is_object() || v.is_array()))
@@ -344,7 +400,8 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
         throw bad(method.name + " aceita no máximo " + std::to_string(inputs.size()) +
                   " argumento(s); recebidos " + std::to_string(segments.size()));
     for (std::size_t i = 0; i < segments.size(); ++i)
-        args.set(index_of(method, inputs[i]), from_text(method, *inputs[i], segments[i], true));
+        args.set(index_of(method, inputs[i]),
+                 checked(method, *inputs[i], from_text(method, *inputs[i], segments[i], true)));
 
     const std::size_t first = segments.size();
     const std::size_t required = required_from(inputs, first);
@@ -358,12 +415,12 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
                   " argumento(s); o corpo seria mais um");
 
     boost::system::error_code ec;
-    auto parsed = json::parse(body, ec);
+    auto parsed = parse_request_json(body, ec);
     if (const json::array* list = ec ? nullptr : parameters_form(parsed)) {
         check_count(method, first + list->size(), first + required, first + allowed);
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto* p = inputs[first + i];
-            args.set(index_of(method, p), from_json(method, *p, (*list)[i]));
+            args.set(index_of(method, p), checked(method, *p, from_json(method, *p, (*list)[i])));
         }
         return args;
     }
@@ -385,13 +442,13 @@ Arguments decode_rest_arguments(const Method& method, const std::vector<std::str
     } else {
         v = from_text(method, *p, body, false);
     }
-    args.set(index_of(method, p), std::move(v));
+    args.set(index_of(method, p), checked(method, *p, std::move(v)));
     return args;
 }
 
 JsonCall parse_json_call(std::string_view text) {
     boost::system::error_code ec;
-    auto v = json::parse(text, ec);
+    auto v = parse_request_json(text, ec);
     if (ec)
         throw bad("A requisição não é um JSON válido");
     const json::object* outer = v.if_object();
@@ -414,7 +471,8 @@ Arguments decode_json_arguments(const Method& method, const json::array& values)
     auto inputs = inputs_of(method);
     check_count(method, values.size(), required_from(inputs, 0), inputs.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        args.set(index_of(method, inputs[i]), from_json(method, *inputs[i], values[i]));
+        args.set(index_of(method, inputs[i]),
+                 checked(method, *inputs[i], from_json(method, *inputs[i], values[i])));
     return args;
 }
 
@@ -443,6 +501,17 @@ std::string encode_result(const Arguments& args, const Value& result) {
 }
 
 std::string encode_error(std::string_view message) {
+    // A message may quote what a client sent; a byte that is not UTF-8 is
+    // written as U+FFFD so that the reply stays JSON.
+    std::string text;
+    if (!regional::is_utf8(message)) {
+        text.reserve(message.size());
+        for (std::size_t pos = 0; pos < message.size();) {
+            char32_t cp = 0;
+            regional::append_utf8(text, regional::next_code_point(message, pos, cp) ? cp : 0xFFFD);
+        }
+        message = text;
+    }
     return "{\"error\":" + json::serialize(json::string_view(message.data(), message.size())) + "}";
 }
 
