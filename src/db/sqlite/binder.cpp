@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "db/error.hpp"
 #include "db/sqlite/rewrite.hpp"
 
 namespace dero::db::sqlite {
@@ -127,8 +128,8 @@ ColumnBinding Binder::bind_column(const Expr& e, const Scope& scope) const {
         const Source* src = find_source(scope, q);
         if (!src) {
             if (!e.quoted && (e.text == "NEXTVAL" || e.text == "CURRVAL")) {
-                if (!catalog_.is_sequence(q))
-                    fail(e.begin, "unknown sequence " + q);
+                if (!catalog_.is_sequence(q))  // as Oracle answers it
+                    throw DatabaseError("ORA-02289: sequence does not exist: " + q, 2289);
                 return {e.text == "NEXTVAL" ? Kind::NextValue : Kind::CurrentValue, Type::Integer,
                         q};
             }

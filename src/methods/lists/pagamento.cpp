@@ -4,6 +4,7 @@
 // and to forms that have not expired.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/lists/operator_code.hpp"
 #include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
@@ -73,6 +74,7 @@ std::optional<transfer::TListaPagamento> GetListaPagamento(ServerModule& module,
                                                            std::string_view vTipo,
                                                            std::int32_t vInicio,
                                                            std::int32_t vFim) {
+    check_operator_code(vCd_Operador);
     const std::string operador(vCd_Operador);
     // The company goes on as the database gave it (null when there is none),
     // so that it compares with TP.ID as a number.

@@ -3,6 +3,7 @@
 // assigned to the operator.
 
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/lists/operator_code.hpp"
 #include "methods/shared/list_method.hpp"
 #include "methods/shared/paged_list.hpp"
 
@@ -41,6 +42,7 @@ std::optional<transfer::TListaServico> GetListaServico(ServerModule& module, std
                                                        std::string_view vCd_Operador,
                                                        std::string_view vTipo, std::int32_t vInicio,
                                                        std::int32_t vFim) {
+    check_operator_code(vCd_Operador);
     return shared::list_of(&transfer::TListaServico::FListaServico, module, kServicos,
                            {{"CD_OPERADOR", std::string(vCd_Operador)}},
                            shared::Page::of(vTipo, vInicio, vFim));

@@ -122,6 +122,13 @@ std::optional<std::string> first_placeholder(std::string_view sql) {
 
 }  // namespace
 
+namespace {
+
+// ORA-02289, which the embedded engine raises too.
+constexpr int kSequenceDoesNotExist = 2289;
+
+}  // namespace
+
 std::string ProximoCodigo(ServerModule& module, std::string_view vSequence) {
     // The name becomes part of the statement, so only a sequence name is taken.
     if (!is_sequence_name(vSequence))
@@ -255,7 +262,18 @@ void bind_small_routines(server::rpc::MethodTable& table) {
         // One call, one line: line breaks from a client cannot forge others.
         P_Gera_Log(module, log::client_text(vErro));
     });
-    bind_method(table, "ProximoCodigo", ProximoCodigo);
+    bind_method(table, "ProximoCodigo", [](ServerModule& module, std::string_view vSequence) {
+        try {
+            return ProximoCodigo(module, vSequence);
+        } catch (const db::DatabaseError& e) {
+            // A client naming a sequence that does not exist made the
+            // mistake; for the uploads that draw numbers it stays a database
+            // error.
+            if (e.code() == kSequenceDoesNotExist)
+                throw Error(ErrorKind::BadArgument, e.what());
+            throw;
+        }
+    });
     // The screen table cannot come from a client; whatever is sent there is
     // not used.
     bind_method(

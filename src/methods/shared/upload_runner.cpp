@@ -5,6 +5,7 @@
 #include "db/error.hpp"
 #include "errors/error_kind.hpp"
 #include "log/client_text.hpp"
+#include "transfer/read_error.hpp"
 
 namespace dero::methods::shared {
 
@@ -41,6 +42,16 @@ void begin_transaction(server::session::ServerModule& module) {
     }
 }
 
+// A JSON the client sent that is no list of the upload's classes is the
+// client's mistake; anything else that stops the set-up is the server's.
+ErrorKind abort_kind(const std::exception& e) {
+    const auto* read = dynamic_cast<const transfer::ReadError*>(&e);
+    if (!read)
+        return ErrorKind::Aborted;
+    return read->kind() == transfer::ReadError::Kind::Limit ? ErrorKind::TooLarge
+                                                            : ErrorKind::BadArgument;
+}
+
 }  // namespace
 
 bool run_upload_steps(server::session::ServerModule& module, const UploadStepFunctions& steps) {
@@ -50,7 +61,7 @@ bool run_upload_steps(server::session::ServerModule& module, const UploadStepFun
         has_context = steps.setup();
     } catch (const std::exception& e) {
         module.log(std::string(steps.method) + " - Erro:" + log::client_text(e.what()));
-        throw Error(ErrorKind::Aborted, std::string(kAbortMessage));
+        throw Error(abort_kind(e), std::string(kAbortMessage));
     }
     if (!has_context)
         return false;

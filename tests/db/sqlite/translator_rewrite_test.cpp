@@ -152,8 +152,8 @@ TEST_F(RewriteTest, SequencesDrawThroughTheEngine) {
     exec("INSERT INTO NOTA (NR_NOTA, SERIE) VALUES (SEQ_NOTA.NEXTVAL, 'C')");
     EXPECT_EQ(value("SELECT NR_NOTA FROM NOTA WHERE SERIE = 'C'"),
               value("SELECT SEQ_NOTA.CURRVAL FROM DUAL"));
-    EXPECT_NE(error_of("SELECT SEQ_NADA.NEXTVAL FROM DUAL").find("unknown sequence SEQ_NADA"),
-              std::string::npos);
+    EXPECT_EQ(error_of("SELECT SEQ_NADA.NEXTVAL FROM DUAL"),
+              "ORA-02289: sequence does not exist: SEQ_NADA");
 }
 
 TEST_F(RewriteTest, StoredFunctionsTakeNamedArgumentsInDeclarationOrder) {

@@ -40,9 +40,9 @@ TEST_F(OrdersOverHttp, UploadReturnsTheNumberInItsVarParameter) {
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.body, R"({"result":[true]})");
 
-    // Unreadable JSON: the aborted call's error reply.
+    // Unreadable JSON: the aborted call's error reply, the caller's mistake.
     r = client.request("POST", kBase + "SincronizarPedido", R"({"type":"x.Y","id":1,"fields":{}})");
-    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.status, 400);
     EXPECT_EQ(r.body, R"({"error":"Operation aborted"})");
 }
 
