@@ -16,13 +16,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "db/forwarding_session.hpp"
-#include "db/sqlite/engine.hpp"
 #include "demo/fixture.hpp"
 #include "log/log_file.hpp"
 #include "methods/lists/master_data_lists.hpp"
+#include "round_trip.hpp"
 
 namespace {
 
@@ -32,35 +30,12 @@ std::int64_t g_scale = 10000;
 std::int64_t g_window = 50;
 std::int64_t g_round_trip_us = 0;
 
-// Every statement waits one round trip before the engine answers it.
-class DistantSession : public db::ForwardingSession {
-  public:
-    using ForwardingSession::ForwardingSession;
-
-  private:
-    void before_statement() override {
-        if (g_round_trip_us > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(g_round_trip_us));
-    }
-};
-
-class DistantDriver : public db::Driver {
-  public:
-    std::unique_ptr<db::Session> open(const db::ConnectParams& params) override {
-        return std::make_unique<DistantSession>(inner_->open(params));
-    }
-
-  private:
-    std::shared_ptr<db::Driver> inner_ = db::sqlite::make_sqlite_driver();
-};
-
 struct World {
     World() : demo(g_scale), log_file(demo.folder()) {
         context.connect_params = demo.params();
         context.open_connection =
-            [driver = std::make_shared<DistantDriver>()](const db::ConnectParams& p) {
-                return std::make_unique<db::Connection>(driver, p);
-            };
+            [driver = std::make_shared<bench::DistantDriver>(g_round_trip_us)](
+                const db::ConnectParams& p) { return std::make_unique<db::Connection>(driver, p); };
         context.log_file = &log_file;
         context.working_folder = demo.folder();
         module = std::make_unique<server::session::ServerModule>(context);
