@@ -21,9 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "demo/fixture.hpp"
-#include "log/log_file.hpp"
 #include "methods/shared/paged_list.hpp"
+#include "options.hpp"
 #include "round_trip.hpp"
 #include "transfer/utLogistica.hpp"
 
@@ -122,14 +121,7 @@ std::optional<transfer::TListaLogistica> window(server::session::ServerModule& m
 }
 
 struct World {
-    World() : demo(g_scale), log_file(demo.folder()) {
-        context.connect_params = demo.params();
-        context.open_connection =
-            [driver = std::make_shared<bench::DistantDriver>(g_round_trip_us)](
-                const db::ConnectParams& p) { return std::make_unique<db::Connection>(driver, p); };
-        context.log_file = &log_file;
-        context.working_folder = demo.folder();
-        module = std::make_unique<server::session::ServerModule>(context);
+    World() : distant(g_scale, g_round_trip_us), module(distant.module.get()) {
         const auto count =
             methods::shared::list_rows(*module, kDeliveries, {}, {Page::Mode::Count});
         total = std::stoll(count.value().at(0).FQtd_Registro);
@@ -162,10 +154,8 @@ struct World {
                   << photos << " photos, " << volumes << " volumes)\n";
     }
 
-    demo::Fixture demo;
-    log::LogFile log_file;
-    server::session::ModuleContext context;
-    std::unique_ptr<server::session::ServerModule> module;
+    bench::DistantDemo distant;
+    server::session::ServerModule* module;
     std::int64_t total = 0;
 };
 
@@ -231,13 +221,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            g_scale = std::atoll(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--window=", 9) == 0)
-            g_window = std::atoll(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--round_trip_us=", 16) == 0)
-            g_round_trip_us = std::atoll(argv[i] + 16);
-        else
+        if (!bench::number_option(argv[i], "--scale=", g_scale) &&
+            !bench::number_option(argv[i], "--window=", g_window) &&
+            !bench::number_option(argv[i], "--round_trip_us=", g_round_trip_us))
             argv[kept++] = argv[i];
     }
     argc = kept;

@@ -17,9 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "demo/fixture.hpp"
-#include "log/log_file.hpp"
 #include "methods/lists/master_data_lists.hpp"
+#include "options.hpp"
 #include "round_trip.hpp"
 
 namespace {
@@ -31,14 +30,7 @@ std::int64_t g_window = 50;
 std::int64_t g_round_trip_us = 0;
 
 struct World {
-    World() : demo(g_scale), log_file(demo.folder()) {
-        context.connect_params = demo.params();
-        context.open_connection =
-            [driver = std::make_shared<bench::DistantDriver>(g_round_trip_us)](
-                const db::ConnectParams& p) { return std::make_unique<db::Connection>(driver, p); };
-        context.log_file = &log_file;
-        context.working_folder = demo.folder();
-        module = std::make_unique<server::session::ServerModule>(context);
+    World() : distant(g_scale, g_round_trip_us), module(distant.module.get()) {
         auto rows = module->connection().query(
             "SELECT CD_OPERADOR FROM CLIENTE_CATEGORIA_OPERADOR WHERE AO_MOBILE = 'S' "
             "GROUP BY CD_OPERADOR ORDER BY COUNT(*) DESC");
@@ -49,10 +41,8 @@ struct World {
                   << " customers, windows of " << g_window << ", round trip " << g_round_trip_us
                   << " us\n";
     }
-    demo::Fixture demo;
-    log::LogFile log_file;
-    server::session::ModuleContext context;
-    std::unique_ptr<server::session::ServerModule> module;
+    bench::DistantDemo distant;
+    server::session::ServerModule* module;
     std::string operador;
     std::int64_t total = 0;
 };
@@ -94,13 +84,9 @@ BENCHMARK(BM_WindowPerCustomerChildren)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            g_scale = std::atoll(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--window=", 9) == 0)
-            g_window = std::atoll(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--round_trip_us=", 16) == 0)
-            g_round_trip_us = std::atoll(argv[i] + 16);
-        else
+        if (!bench::number_option(argv[i], "--scale=", g_scale) &&
+            !bench::number_option(argv[i], "--window=", g_window) &&
+            !bench::number_option(argv[i], "--round_trip_us=", g_round_trip_us))
             argv[kept++] = argv[i];
     }
     argc = kept;

@@ -45,6 +45,7 @@
 #include "log/log_file.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/shared/list_method.hpp"
+#include "options.hpp"
 #include "server/rpc/method_table.hpp"
 #include "server/session/server_module.hpp"
 #include "server/session/session_manager.hpp"
@@ -543,13 +544,11 @@ void print_ratios() {
 int main(int argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            g_scale = std::atoll(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--window=", 9) == 0)
-            g_window = std::atoll(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--calls=", 8) == 0)
-            g_calls = std::atoll(argv[i] + 8);
-        else if (std::strcmp(argv[i], "--show_statements") == 0)
+        if (bench::number_option(argv[i], "--scale=", g_scale) ||
+            bench::number_option(argv[i], "--window=", g_window) ||
+            bench::number_option(argv[i], "--calls=", g_calls))
+            continue;
+        if (std::strcmp(argv[i], "--show_statements") == 0)
             g_show_statements = true;
         else
             argv[kept++] = argv[i];
