@@ -8,8 +8,11 @@
 #include <boost/json/serialize.hpp>
 
 #include "server/rpc/codec.hpp"
+#include "server/transports/accept_control.hpp"
 #include "server/transports/basic_auth.hpp"
 #include "server/transports/call.hpp"
+#include "server/transports/header_block.hpp"
+#include "server/transports/request_body.hpp"
 #include "server/transports/server_state.hpp"
 
 namespace dero::server::transports {
@@ -60,6 +63,7 @@ class HttpConnection : public Closable,
 
   private:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr std::size_t kReadSize = 16 * 1024;
 
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
     tcp::socket& socket() { return lowest().socket(); }
@@ -92,24 +96,83 @@ class HttpConnection : public Closable,
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(state_->settings.header_limit));
         parser_->body_limit(state_->settings.body_limit);
-        // Waiting for the next request: the idle timeout. Once its header is
-        // in, the rest must come within the read timeout (see on_header).
+        charge_ = BufferCharge(state_->buffers);
+        if (buffer_.size() > 0) {
+            // The next request is already coming (pipelined).
+            lowest().expires_after(state_->settings.read_timeout);
+            return read_header();
+        }
+        // Waiting for the next request: the idle timeout until its first
+        // byte; from there the header must come within the read timeout.
         lowest().expires_after(state_->settings.idle_timeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](
-                                    beast::error_code ec, std::size_t) { self->on_header(ec); });
+        read_more_header(true);
+    }
+
+    // Reads until the header block is in, refuses folded lines, then lets
+    // the parser take the header from the buffer.
+    void read_header() {
+        const auto& data = buffer_.data();
+        const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
+        switch (inspect_header_block(bytes)) {
+            case HeaderBlock::Folded:
+                return send_error(ErrorKind::BadArgument,
+                                  "Linhas de cabeçalho dobradas não são aceitas", false);
+            case HeaderBlock::Complete:
+                return http::async_read_header(
+                    stream_, buffer_, *parser_,
+                    [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                        self->on_header(ec);
+                    });
+            case HeaderBlock::Incomplete:
+                break;
+        }
+        if (bytes.size() >= state_->settings.header_limit)
+            return send_error(ErrorKind::HeaderTooLarge,
+                              "O cabeçalho da requisição passa do limite", false);
+        read_more_header(false);
+    }
+
+    // Reads more of a request's header; its first byte starts the read
+    // timeout.
+    void read_more_header(bool first) {
+        stream_.async_read_some(
+            buffer_.prepare(kReadSize),
+            [self = this->shared_from_this(), first](beast::error_code ec, std::size_t n) {
+                if (ec)
+                    return self->on_read_error(ec);
+                self->buffer_.commit(n);
+                if (first)
+                    self->lowest().expires_after(self->state_->settings.read_timeout);
+                self->read_header();
+            });
     }
 
     void on_header(beast::error_code ec) {
         if (ec)
             return on_read_error(ec);
+        // A body framed doubtfully is not read, and nothing after it runs.
+        if (auto problem = framing_problem(parser_->get().base()))
+            return send_error(ErrorKind::BadArgument, *problem, false);
         lowest().expires_after(state_->settings.read_timeout);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                             if (ec)
-                                 return self->on_read_error(ec);
-                             self->handle(self->parser_->release());
-                         });
+        read_body();
+    }
+
+    // The body grows as it arrives, each growth taken from the budget.
+    void read_body() {
+        if (parser_->is_done())
+            return handle(parser_->release());
+        http::async_read_some(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec)
+                    return self->on_read_error(ec);
+                if (!self->charge_.cover(self->parser_->get().body().capacity()))
+                    return self->send_error(
+                        ErrorKind::Busy,
+                        "O servidor está ocupado recebendo outras requisições; tente mais tarde",
+                        false);
+                self->read_body();
+            });
     }
 
     void on_read_error(beast::error_code ec) {
@@ -121,6 +184,9 @@ class HttpConnection : public Closable,
         if (ec == http::error::header_limit)
             return send_error(ErrorKind::HeaderTooLarge,
                               "O cabeçalho da requisição passa do limite", false);
+        if (ec == boost::system::errc::not_enough_memory)
+            return send_error(ErrorKind::Busy, "Memória insuficiente para receber a requisição",
+                              false);
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::eof || ec == asio::error::operation_aborted ||
             ec == asio::error::connection_reset)
@@ -129,7 +195,7 @@ class HttpConnection : public Closable,
         send_error(ErrorKind::BadArgument, "Requisição HTTP malformada", false);
     }
 
-    void handle(http::request<http::string_body> request) {
+    void handle(http::request<RequestBody> request) {
         busy_ = true;
         keep_alive_ = request.keep_alive() && !state_->stopping;
         const std::string_view target(request.target().data(), request.target().size());
@@ -183,9 +249,11 @@ class HttpConnection : public Closable,
         // back to this connection's executor.
         lowest().expires_never();
         auto body = std::make_shared<std::string>(std::move(request.body()));
+        // The call holds its share of the budget until it has answered.
+        auto charge = std::make_shared<BufferCharge>(std::move(charge_));
         auto segments = std::make_shared<std::vector<std::string>>(std::move(rest->segments));
         state_->sessions.run(session, [self = this->shared_from_this(), method, body, segments,
-                                       raw_stream, session](session::ServerModule& module) {
+                                       raw_stream, session, charge](session::ServerModule& module) {
             Reply reply = execute_call(
                 *method, [&] { return rpc::decode_rest_arguments(*method, *segments, *body); },
                 module, &self->state_->metrics, raw_stream);
@@ -266,59 +334,64 @@ class HttpConnection : public Closable,
             });
             return;
         }
+        // Closing with unread input would reset the connection and could
+        // lose the reply just sent: read what the client still sends, for a
+        // moment, before closing.
         socket().shutdown(tcp::socket::shutdown_send, ec);
-        socket().close(ec);
-        state_->untrack(this->shared_from_this());
+        buffer_.clear();
+        lowest().expires_after(std::chrono::seconds(1));
+        drain(0);
+    }
+
+    void drain(std::size_t drained) {
+        constexpr std::size_t kDrainLimit = 1 << 20;
+        lowest().async_read_some(
+            buffer_.prepare(kReadSize),
+            [self = this->shared_from_this(), drained](beast::error_code ec, std::size_t n) {
+                self->buffer_.clear();
+                if (!ec && drained + n < kDrainLimit)
+                    return self->drain(drained + n);
+                beast::error_code ignored;
+                self->socket().close(ignored);
+                self->state_->untrack(self);
+            });
     }
 
     std::shared_ptr<ServerState> state_;
     Stream stream_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::request_parser<RequestBody>> parser_;
+    BufferCharge charge_;
     bool keep_alive_ = true;
     bool busy_ = false;  // a request is being served
 };
 
-// Answers a connection over the limit with 503 and closes it, without
-// waiting for its request.
-void refuse_connection(ServerState& state, tcp::socket socket) {
-    const Reply reply =
-        refusal(&state.metrics, ErrorKind::Busy, "Conexões demais abertas; tente mais tarde");
-    http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
-    response.set(http::field::content_type, kJson);
-    response.keep_alive(false);
-    response.body() = reply.body;
-    response.prepare_payload();
-    beast::error_code ec;
-    socket.non_blocking(true, ec);
-    http::write(socket, response, ec);
-    socket.close(ec);
+// The answer to a connection over the limit, counted like every refusal.
+std::string refusal_response(ServerState& state) {
+    const Reply reply = refusal(&state.metrics, ErrorKind::Busy, kTooManyConnections);
+    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + std::string(kJson) +
+           "\r\nConnection: close\r\nContent-Length: " + std::to_string(reply.body.size()) +
+           "\r\n\r\n" + reply.body;
 }
 
 }  // namespace
 
 void accept_http(const std::shared_ptr<ServerState>& state) {
-    state->http_acceptor->async_accept(
-        state->loop_for_connection(), [state](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !state->http_acceptor->is_open())
-                return;
-            if (!ec) {
-                if (state->connections.fetch_add(1) >= state->settings.max_connections) {
-                    state->connections.fetch_sub(1);
-                    refuse_connection(*state, std::move(socket));
-                } else if (state->tls) {
-                    auto c = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
-                        state, std::move(socket), *state->tls);
-                    state->track(c);
-                    c->start();
-                } else {
-                    auto c = std::make_shared<HttpConnection<beast::tcp_stream>>(state,
-                                                                                 std::move(socket));
-                    state->track(c);
-                    c->start();
-                }
+    accept_connections(
+        state, *state->http_acceptor, *state->http_accept_pause,
+        [state] { return refusal_response(*state); },
+        [state](tcp::socket socket) {
+            if (state->tls) {
+                auto c = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
+                    state, std::move(socket), *state->tls);
+                state->track(c);
+                c->start();
+            } else {
+                auto c =
+                    std::make_shared<HttpConnection<beast::tcp_stream>>(state, std::move(socket));
+                state->track(c);
+                c->start();
             }
-            accept_http(state);
         });
 }
 

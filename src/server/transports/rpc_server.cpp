@@ -1,6 +1,7 @@
 #include "server/transports/rpc_server.hpp"
 
 #include <future>
+#include <iostream>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -34,7 +35,7 @@ tcp::acceptor open_acceptor(asio::io_context& io, const std::string& address, st
     boost::system::error_code ec;
     auto ip = asio::ip::make_address(address, ec);
     if (ec)
-        throw std::runtime_error(fmt::format("Invalid bind address '{}'", address));
+        throw ListenError(fmt::format("Invalid bind address '{}'", address));
     tcp::endpoint endpoint(ip, port);
     tcp::acceptor acceptor(io);
     acceptor.open(endpoint.protocol(), ec);
@@ -44,10 +45,25 @@ tcp::acceptor open_acceptor(asio::io_context& io, const std::string& address, st
         acceptor.bind(endpoint, ec);
     if (!ec)
         acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec == asio::error::address_in_use)
+        throw ListenError(fmt::format("Port {} ({}) is already in use on {}", port, what, address));
     if (ec)
-        throw std::runtime_error(
+        throw ListenError(
             fmt::format("Cannot listen for {} on {}:{}: {}", what, address, port, ec.message()));
     return acceptor;
+}
+
+// Runs an I/O thread's loop. A handler that throws (memory ran out where no
+// connection catches it) loses its connection, never the process.
+void run_loop(asio::io_context& loop) {
+    for (;;) {
+        try {
+            loop.run();
+            return;
+        } catch (const std::exception& e) {
+            std::cerr << "dero-mobile: a connection failed: " << e.what() << std::endl;
+        }
+    }
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ void RpcServer::start(const ServerSettings& settings) {
         accept_tcp(state);
     state_ = state;
     for (auto& loop : state->loops)
-        io_threads_.emplace_back([state, &loop = *loop] { loop.run(); });
+        io_threads_.emplace_back([state, &loop = *loop] { run_loop(loop); });
 }
 
 void RpcServer::stop_accepting() {
@@ -106,6 +122,8 @@ void RpcServer::stop_accepting() {
             state->http_acceptor->close(ec);
         if (state->tcp_acceptor)
             state->tcp_acceptor->close(ec);
+        state->http_accept_pause->cancel();
+        state->tcp_accept_pause->cancel();
         closed.set_value();
     });
     closed.get_future().wait();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,6 +22,12 @@ using HealthCheck = std::function<std::pair<bool, std::string>()>;
 
 struct ServerState;
 
+// A port that cannot be listened on (in use, not allowed, no such address).
+class ListenError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The RPC server: the HTTP service and the TCP transport over one method
 // table and one session table. start() and stop() may be repeated.
 class RpcServer {
@@ -31,8 +38,9 @@ class RpcServer {
     RpcServer(const RpcServer&) = delete;
     RpcServer& operator=(const RpcServer&) = delete;
 
-    // Binds both ports and starts serving. Throws std::runtime_error with a
-    // clear message when a port cannot be bound or TLS cannot be set up.
+    // Binds both ports and starts serving. Throws ListenError when a port
+    // cannot be listened on, std::runtime_error when TLS cannot be set up;
+    // both with a clear message.
     void start(const ServerSettings& settings);
     // Stops listening; requests that still arrive on open connections are
     // answered 503.

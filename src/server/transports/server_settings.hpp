@@ -17,6 +17,9 @@ struct ServerSettings {
 
     std::size_t body_limit = 64u << 20;    // bytes of a request body or TCP frame
     std::size_t header_limit = 16u << 10;  // bytes of a request's header block
+    // Bytes that requests of every connection together may hold while they
+    // arrive and while their calls run (see buffer_budget.hpp).
+    std::size_t buffer_limit = 256u << 20;
     // Time to receive a whole request once its first byte arrived, and to
     // send a reply.
     std::chrono::milliseconds read_timeout = std::chrono::seconds(30);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include "server/transports/buffer_budget.hpp"
 #include "server/transports/rpc_server.hpp"
 
 namespace dero::server::transports {
@@ -43,20 +46,32 @@ struct ServerState {
     std::optional<boost::asio::ssl::context> tls;
     std::optional<boost::asio::ip::tcp::acceptor> http_acceptor;
     std::optional<boost::asio::ip::tcp::acceptor> tcp_acceptor;
+    // Pauses of the accept loops when descriptors run out (accept_control).
+    std::optional<boost::asio::steady_timer> http_accept_pause;
+    std::optional<boost::asio::steady_timer> tcp_accept_pause;
+    std::atomic<std::chrono::steady_clock::rep> accept_pause_reported{0};
     std::atomic<std::size_t> connections{0};
     std::atomic<bool> stopping{false};
+    BufferBudget buffers;
 
     std::mutex open_mutex;
     std::unordered_set<std::shared_ptr<Closable>> open;
 
     ServerState(const rpc::MethodTable& t, session::SessionManager& s, rpc::Metrics& m,
                 const HealthCheck& h, ServerSettings settings_)
-        : table(t), sessions(s), metrics(m), health(h), settings(std::move(settings_)) {
+        : table(t),
+          sessions(s),
+          metrics(m),
+          health(h),
+          settings(std::move(settings_)),
+          buffers(settings.buffer_limit) {
         const std::size_t n = std::max<std::size_t>(1, settings.io_threads);
         for (std::size_t i = 0; i < n; ++i) {
             loops.push_back(std::make_unique<boost::asio::io_context>(1));
             loop_work.push_back(boost::asio::make_work_guard(*loops.back()));
         }
+        http_accept_pause.emplace(accept_loop());
+        tcp_accept_pause.emplace(accept_loop());
     }
 
     boost::asio::io_context& accept_loop() { return *loops.front(); }

@@ -46,6 +46,10 @@ class Transport : public ::testing::Test {
         });
         rpc::bind_method(table_, "P_Gera_Log",
                          [](session::ServerModule& m, S text) { m.log(text); });
+        rpc::bind_method(table_, "FormataFone", [this](S, S) {
+            ran_.fetch_add(1);
+            return std::string("ran");
+        });
     }
 
     void start(ServerSettings settings = {}, session::SessionSettings session_settings = {}) {
@@ -81,6 +85,7 @@ class Transport : public ::testing::Test {
     test::FakeDatabase database_;
     rpc::MethodTable table_ = rpc::remote_interface();
     std::promise<void> entered_;
+    std::atomic<int> ran_{0};  // calls of FormataFone
     std::unique_ptr<session::SessionManager> sessions_;
     std::unique_ptr<RpcServer> server_;
 };
@@ -361,6 +366,169 @@ TEST_F(Transport, StoppingLetsTheCallInFlightAnswer) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, R"({"result":[]})");
     EXPECT_THROW(HttpClient late(port), std::runtime_error);
+}
+
+// The 4-byte big-endian length that starts a TCP frame.
+std::string length_prefix(std::uint32_t n) {
+    return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xFF),
+            static_cast<char>((n >> 8) & 0xFF), static_cast<char>(n & 0xFF)};
+}
+
+TEST_F(Transport, DoubtfulBodyFramingIsRefusedAndNothingBehindItRuns) {
+    start();
+    const std::string post = "POST " + kBase + "EchoString HTTP/1.1\r\nHost: a\r\n";
+    const std::string next = "GET " + kBase + "FormataFone/1/2 HTTP/1.1\r\nHost: a\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string request;  // sent as it is, with `next` behind it
+        int status;
+    };
+    const Case cases[] = {
+        {"unknown coding beside Content-Length",
+         post + "Transfer-Encoding: xchunked\r\nContent-Length: 5\r\n\r\n\"abc\"", 400},
+        {"chunked, then another coding",
+         post + "Transfer-Encoding: chunked, gzip\r\n\r\n5\r\n\"abc\"\r\n0\r\n\r\n", 400},
+        {"a coding that is not chunked", post + "Transfer-Encoding: gzip\r\n\r\n", 400},
+        {"chunked beside Content-Length",
+         post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", 400},
+        {"Content-Length beside chunked",
+         post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"chunked twice",
+         post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"chunked in HTTP/1.0",
+         "POST " + kBase + "EchoString HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400},
+        {"folded header line",
+         "GET " + kBase + "EchoString/x HTTP/1.1\r\nHost: a\r\nX-Note: one\r\n two\r\n\r\n", 400},
+        {"folded Transfer-Encoding",
+         post + "Transfer-Encoding:\r\n chunked\r\n\r\n5\r\n\"abc\"\r\n0\r\n\r\n", 400},
+        {"blank before the first header line",
+         "GET " + kBase + "EchoString/x HTTP/1.1\r\n\tHost: a\r\n\r\n", 400},
+        // Sound framings are served, and so is the request behind them.
+        {"chunked", post + "Transfer-Encoding: chunked\r\n\r\n5\r\n\"abc\"\r\n0\r\n\r\n", 200},
+        {"Chunked, any case", post + "Transfer-Encoding: Chunked\r\n\r\n5\r\n\"abc\"\r\n0\r\n\r\n",
+         200},
+        {"Content-Length", post + "Content-Length: 5\r\n\r\n\"abc\"", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = ran_.load();
+        HttpClient client(http());
+        client.socket().send(c.request + next);
+        auto r = client.read_response();
+        EXPECT_EQ(r.status, c.status) << r.body;
+        if (c.status == 200) {
+            EXPECT_EQ(r.body, R"({"result":["abc"]})");
+            EXPECT_EQ(client.read_response().status, 200);
+            EXPECT_EQ(ran_.load(), before + 1);
+        } else {
+            EXPECT_EQ(r.body.rfind("{\"error\":", 0), 0u) << r.body;
+            EXPECT_TRUE(client.socket().closed_by_peer());
+            EXPECT_EQ(ran_.load(), before);
+        }
+    }
+}
+
+TEST_F(Transport, ARequestThatStartedMustArriveWithinTheReadTimeout) {
+    ServerSettings settings;
+    settings.read_timeout = 300ms;
+    settings.idle_timeout = 5s;
+    start(settings);
+    const std::string http_request = "GET " + kBase + "FormataFone/1/2 HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::string call = R"({"execute":{"TServerMethods1.FormataFone":["1","2"]}})";
+    const std::string tcp_request = length_prefix(static_cast<std::uint32_t>(call.size())) + call;
+    for (const bool over_tcp : {false, true}) {
+        SCOPED_TRACE(over_tcp ? "TCP" : "HTTP");
+        const std::string& request = over_tcp ? tcp_request : http_request;
+        {
+            // Waiting for the first byte is idling: the idle timeout.
+            test::Socket idle(over_tcp ? tcp() : http());
+            std::this_thread::sleep_for(700ms);
+            idle.send(request);
+            EXPECT_FALSE(idle.receive_some().empty());
+        }
+        {
+            // Once the first byte is in, the rest must follow in time.
+            test::Socket slow(over_tcp ? tcp() : http());
+            slow.send(request.substr(0, 2));
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_TRUE(slow.closed_by_peer());
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        }
+    }
+}
+
+TEST_F(Transport, RequestsArrivingTogetherShareAMemoryBudget) {
+    ServerSettings settings;
+    settings.body_limit = 4 << 20;
+    settings.buffer_limit = 1 << 20;
+    start(settings);
+    const std::string echo_head = R"({"execute":{"TServerMethods1.EchoString":[")";
+    const std::string echo_tail = R"("]}})";
+    auto echo_frame = [&](std::size_t size) {
+        return echo_head + std::string(size - echo_head.size() - echo_tail.size(), 'x') + echo_tail;
+    };
+    // The length of the answer to echo_frame(size).
+    auto echoed = [&](std::size_t size) {
+        return size - echo_head.size() - echo_tail.size() +
+               std::string(R"({"result":[""]})").size();
+    };
+
+    // A client holds most of the budget with a frame it has not finished:
+    // 600 KB of 1 MB are in, the buffer has grown to 1 MB.
+    const std::string held = echo_frame(1 << 20);
+    FramedClient holder(tcp());
+    holder.socket().send(length_prefix(1 << 20) + held.substr(0, 600 << 10));
+    std::this_thread::sleep_for(300ms);
+
+    // A second large frame does not fit: refused, skipped, the connection
+    // goes on; small calls are still served.
+    FramedClient other(tcp());
+    EXPECT_NE(other.call(echo_frame(300 << 10)).find("ocupado"), std::string::npos);
+    EXPECT_EQ(other.call(R"({"execute":{"TServerMethods1.FormataFone":["1","2"]}})"),
+              R"({"result":["ran"]})");
+    // Nor does a large HTTP body; its answer arrives before the close.
+    {
+        HttpClient client(http());
+        client.socket().send("POST " + kBase + "EchoString HTTP/1.1\r\nHost: a\r\n" +
+                             "Content-Length: 307200\r\n\r\n" + std::string(200 << 10, 'y'));
+        auto r = client.read_response();
+        EXPECT_EQ(r.status, 503);
+        EXPECT_NE(r.body.find("ocupado"), std::string::npos);
+    }
+    EXPECT_EQ(HttpClient(http()).get(kBase + "FormataFone/1/2").status, 200);
+
+    // Once the first frame is answered its share is given back (as its
+    // call ends, a moment after the answer).
+    holder.socket().send(held.substr(600 << 10));
+    EXPECT_EQ(holder.read_frame().size(), echoed(1 << 20));
+    std::string reply;
+    for (int i = 0; i < 50; ++i) {
+        reply = other.call(echo_frame(300 << 10));
+        if (reply.find("ocupado") == std::string::npos)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(reply.size(), echoed(300 << 10));
+}
+
+TEST_F(Transport, ConnectionsOverTheCapAreAnsweredBeforeTheyClose) {
+    ServerSettings settings;
+    settings.max_connections = 1;
+    start(settings);
+    HttpClient first(http());
+    EXPECT_EQ(first.get(kBase + "FormataFone/1/2").status, 200);
+    {
+        HttpClient over(http());
+        auto r = over.read_response();
+        EXPECT_EQ(r.status, 503);
+        EXPECT_NE(r.body.find("Conexões demais"), std::string::npos);
+    }
+    {
+        FramedClient over(tcp());
+        EXPECT_NE(over.read_frame().find("Conexões demais"), std::string::npos);
+        EXPECT_TRUE(over.socket().closed_by_peer());
+    }
 }
 
 }  // namespace
