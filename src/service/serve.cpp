@@ -14,6 +14,7 @@
 #include "db/factory/open_connection.hpp"
 #include "log/log_file.hpp"
 #include "server/transports/rpc_server.hpp"
+#include "service/file_limit.hpp"
 #include "service/method_handlers.hpp"
 #include "service/operator_prompt.hpp"
 #include "service/server_options.hpp"
@@ -27,6 +28,20 @@ constexpr char CR = '\r';
 db::ConnectParams params_of(const config::ConnectionSettings& cs,
                             const std::filesystem::path& folder) {
     return db::ConnectParams{cs.vDataBase, cs.vUsuario, cs.vSenha, folder};
+}
+
+// Raises the open-file limit as far as allowed and keeps the connection cap
+// within it.
+void fit_connections_to_file_limit(ServerOptions& options) {
+    const auto files = raise_open_file_limit();
+    const auto allowed = connections_within(files);
+    auto& cap = options.transport.max_connections;
+    if (cap > allowed) {
+        std::cerr << "dero-mobile: MAXIMO_CONEXOES " << cap << " is more than the limit of "
+                  << files << " open files leaves room for; serving at most " << allowed
+                  << " connections\n";
+        cap = allowed;
+    }
 }
 
 std::string for_terminal(std::string text) {
@@ -47,6 +62,7 @@ class ConnectionCheck {
 
     // The connected connection, or nullptr when start-up must end.
     std::unique_ptr<db::Connection> run() {
+        listen_failed_ = false;
         log_("Realizando conexão");
         const bool interactive = OperatorPrompt::available();
         OperatorPrompt prompt;
@@ -72,6 +88,12 @@ class ConnectionCheck {
                     connection->connect();
                     log_("Conexão realizada com sucesso");
                 }
+            } catch (const server::transports::ListenError& e) {
+                // Not a database matter, and waiting does not free a port.
+                log_("Erro ao conectar: " + std::string(e.what()));
+                std::cerr << "dero-mobile: " << e.what() << "\n";
+                listen_failed_ = true;
+                return nullptr;
             } catch (const std::exception& e) {
                 error = e.what();
                 if (error.empty())
@@ -101,6 +123,9 @@ class ConnectionCheck {
             wait = std::min<std::chrono::milliseconds>(wait * 2, std::chrono::minutes(1));
         }
     }
+
+    // Whether the last run() ended because a port could not be listened on.
+    bool listen_failed() const { return listen_failed_; }
 
   private:
     void start_transports() {
@@ -147,6 +172,7 @@ class ConnectionCheck {
     const std::filesystem::path& folder_;
     const log::Writer& log_;
     server::transports::RpcServer& server_;
+    bool listen_failed_ = false;
 };
 
 }  // namespace
@@ -163,6 +189,7 @@ int serve(const std::filesystem::path& working_folder) {
         regional::set_current(cs.regional);
         ini.emplace(cs.file);
         options = read_server_options(*ini);
+        fit_connections_to_file_limit(options);
     } catch (const config::ConfigFileNotFound& e) {
         log(std::string("Sem permissão para iniciar: ") + e.what());
         std::cerr << "dero-mobile: " << e.what() << "\n";
@@ -204,7 +231,7 @@ int serve(const std::filesystem::path& working_folder) {
         if (!connection) {
             server.stop();
             sessions.stop(std::chrono::seconds(5));
-            return 3;
+            return check.listen_failed() ? 4 : 3;
         }
         std::lock_guard lock(main_mutex);
         main_connection = std::move(connection);

@@ -69,6 +69,7 @@ ServerOptions read_server_options(const config::IniFile& ini) {
     r.text("ENDERECO", t.bind_address);
     r.number("LIMITE_CORPO_BYTES", t.body_limit, 1024, 1ll << 32);
     r.number("LIMITE_CABECALHO_BYTES", t.header_limit, 1024, 1 << 20);
+    r.number("LIMITE_BUFFER_TOTAL_BYTES", t.buffer_limit, 1 << 20, 1ll << 40);
     long long seconds = -1;
     r.number("TEMPO_LEITURA_SEGUNDOS", seconds, 1, 3600);
     if (seconds > 0)

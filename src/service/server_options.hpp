@@ -16,9 +16,12 @@ namespace dero::service {
 //   ENDERECO                 address to listen on (0.0.0.0)
 //   LIMITE_CORPO_BYTES       largest request body or TCP frame (67108864)
 //   LIMITE_CABECALHO_BYTES   largest HTTP header block (16384)
-//   TEMPO_LEITURA_SEGUNDOS   time to receive a request or send a reply (30)
+//   LIMITE_BUFFER_TOTAL_BYTES  request bytes all connections together hold (268435456)
+//   TEMPO_LEITURA_SEGUNDOS   time to receive a request's header from its first
+//                            byte, then its body, or to send a reply (30)
 //   TEMPO_OCIOSO_SEGUNDOS    time a connection may wait for its next request (120)
-//   MAXIMO_CONEXOES          open HTTP and TCP connections (4096)
+//   MAXIMO_CONEXOES          open HTTP and TCP connections (4096; at most what
+//                            the open-file limit leaves room for)
 //   MAXIMO_SESSOES           open sessions (1000)
 //   MAXIMO_SESSOES_POR_ENDERECO  sessions of one client address; 0 no cap (200)
 //   EXPIRA_SESSAO_SEGUNDOS   idle time after which a session ends; 0 never (1200)

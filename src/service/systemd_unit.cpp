@@ -69,6 +69,7 @@ std::string unit_text(const fs::path& executable, const fs::path& working_folder
     t += "[Service]\nType=simple\n";
     t += "ExecStart=" + quoted(executable) + " serve --dir " + quoted(working_folder) + "\n";
     t += "WorkingDirectory=" + working_folder.string() + "\n";  // taken verbatim, no quotes
+    t += "LimitNOFILE=65536\n";  // a descriptor per connection, database connection and file
     t += "Restart=on-failure\nRestartSec=5\nKillSignal=SIGTERM\nTimeoutStopSec=60\n\n";
     t += "[Install]\nWantedBy=multi-user.target\n";
     return t;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -8,6 +13,7 @@
 #include <thread>
 
 #include "support/net_client.hpp"
+#include "support/process_stats.hpp"
 #include "support/server_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -49,9 +55,14 @@ class ServerFolder {
 
     std::unique_ptr<ChildProcess> start_serving() {
         auto p = start();
+        wait_until_serving(*p);
+        return p;
+    }
+
+    void wait_until_serving(ChildProcess& p) {
         if (!wait_for_port(http, 20s)) {
-            ADD_FAILURE() << "server did not listen; stderr: " << p->err();
-            return p;
+            ADD_FAILURE() << "server did not listen; stderr: " << p.err();
+            return;
         }
         // The transports listen before the database check ends.
         for (int i = 0; i < 500; ++i) {
@@ -61,12 +72,23 @@ class ServerFolder {
                 break;
             std::this_thread::sleep_for(10ms);
         }
-        return p;
     }
 
     int count_log(const std::string& text) {
         auto lines = log_texts(dir.path());
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+
+    // Runs the server under `prlimit` with the limits given (e.g.
+    // "--nofile=256:1024"), as a service manager would start it.
+    std::unique_ptr<ChildProcess> start_limited(const std::string& limits) {
+        return std::make_unique<ChildProcess>(
+            "/usr/bin/prlimit",
+            std::vector<std::string>{limits, "--", server_binary().string(), "serve", "--dir",
+                                     dir.path().string()},
+            dir.path(),
+            std::map<std::string, std::string>{
+                {"DERO_MOBILE_SYSTEM_DIR", (dir / "system").string()}});
     }
 
     TempDir dir;
@@ -287,6 +309,161 @@ TEST(Server, StartUpFailuresEndTheProcessWithAClearMessage) {
         EXPECT_NE(p->err().find("could not connect to the database"), std::string::npos)
             << p->err();
     }
+}
+
+// A socket listening on 127.0.0.1:port, holding the port.
+class PortHolder {
+  public:
+    explicit PortHolder(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, 1) != 0)
+            ADD_FAILURE() << "cannot hold port " << port;
+    }
+    ~PortHolder() { ::close(fd_); }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+  private:
+    int fd_;
+};
+
+TEST(Server, APortInUseIsReportedAsSuch) {
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP port" : "HTTP port");
+        ServerFolder folder;
+        const auto port = tcp ? folder.tcp : folder.http;
+        PortHolder holder(port);
+        auto p = folder.start();
+        auto status = p->wait(20s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 4);
+        const auto err = p->err();
+        EXPECT_NE(err.find("Port " + std::to_string(port) + (tcp ? " (TCP)" : " (HTTP)") +
+                           " is already in use"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("could not connect to the database"), std::string::npos) << err;
+        EXPECT_EQ(folder.count_log("Executável - Windows 64"), 0);  // the database is not touched
+    }
+}
+
+// The 4-byte big-endian length that starts a TCP frame.
+std::string length_prefix(std::uint32_t n) {
+    return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xFF),
+            static_cast<char>((n >> 8) & 0xFF), static_cast<char>(n & 0xFF)};
+}
+
+TEST(Server, AnnouncedLengthsTakeNoMemoryBeforeTheirBytesArrive) {
+    ServerFolder folder;
+    auto server = folder.start_serving();
+    const pid_t pid = server->pid();
+    const std::uint32_t announced = 64 << 20;  // the body limit
+    struct Case {
+        const char* name;
+        std::uint16_t port;
+        std::string start;  // of a request announcing `announced` bytes
+    };
+    // HTTP first: its connections build no session, so the address space
+    // the process reserves is the buffers' alone.
+    const Case cases[] = {{"HTTP bodies", folder.http,
+                           "POST " + kBase + "EchoString HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                               std::to_string(announced) + "\r\n\r\n\"abc"},
+                          {"TCP frames", folder.tcp, length_prefix(announced) + "{\"exec"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rss_before = status_kib(pid, "VmRSS");
+        const auto size_before = status_kib(pid, "VmSize");
+        std::vector<std::unique_ptr<Socket>> holders;
+        for (int i = 0; i < 20; ++i) {
+            holders.push_back(std::make_unique<Socket>(c.port));
+            holders.back()->send(c.start);
+        }
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(server->running()) << server->err();
+        const auto rss = status_kib(pid, "VmRSS");
+        EXPECT_LT(rss, rss_before + (64 << 10))
+            << "RSS from " << rss_before << " to " << rss << " KiB";
+        if (c.port == folder.http) {
+            const auto size = status_kib(pid, "VmSize");
+            EXPECT_LT(size, size_before + (256 << 10))
+                << "address space from " << size_before << " to " << size << " KiB";
+        }
+        // While they hold, others are served.
+        FramedClient tcp(folder.tcp);
+        EXPECT_EQ(tcp.call(R"({"execute":{"TServerMethods1.EchoString":["ok"]}})"),
+                  R"({"result":["ok"]})");
+        HttpClient http(folder.http);
+        EXPECT_EQ(http.get(kBase + "EchoString/ok").body, R"({"result":["ok"]})");
+    }
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(20s), 0);
+}
+
+TEST(Server, RunningOutOfMemoryFailsOnlyThatRequest) {
+    ServerFolder folder;
+    auto server = folder.start_serving();
+    const pid_t pid = server->pid();
+    FramedClient client(folder.tcp);
+    const std::string echo = R"({"execute":{"TServerMethods1.EchoString":["ok"]}})";
+    ASSERT_EQ(client.call(echo), R"({"result":["ok"]})");
+    // 30 million numbers in 60 MB of text: parsed, they take far more than
+    // the 256 MB the process may still reserve.
+    std::string huge = R"({"execute":{"TServerMethods1.EchoString":[[0)";
+    huge.reserve(60 << 20);
+    while (huge.size() < (60 << 20) - 8)
+        huge += ",0";
+    huge += "]]}}";
+    ASSERT_TRUE(
+        set_limit(pid, RLIMIT_AS, (status_kib(pid, "VmSize") + (256 << 10)) << 10, RLIM_INFINITY));
+    EXPECT_NE(client.call(huge).find("Memória insuficiente"), std::string::npos);
+    huge = {};
+    ASSERT_TRUE(set_limit(pid, RLIMIT_AS, RLIM_INFINITY, RLIM_INFINITY));
+    EXPECT_EQ(client.call(echo), R"({"result":["ok"]})");
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(20s), 0);
+}
+
+TEST(Server, OutOfDescriptorsAcceptingPausesAndRecovers) {
+    ServerFolder folder("", {{"MAXIMO_CONEXOES", "100000"}});
+    auto server = folder.start_limited("--nofile=256:1024");
+    folder.wait_until_serving(*server);
+    const pid_t pid = server->pid();
+    // The soft limit is raised to the hard one, and the connection cap kept
+    // within it.
+    EXPECT_EQ(get_limit(pid, RLIMIT_NOFILE), std::make_pair(1024ul, 1024ul));
+    EXPECT_NE(server->err().find("MAXIMO_CONEXOES 100000 is more than the limit of 1024 open "
+                                 "files leaves room for; serving at most 480 connections"),
+              std::string::npos)
+        << server->err();
+
+    // Something else takes the descriptors: a few are left, then none.
+    HttpClient(folder.http).get("/health");
+    const auto in_use = open_descriptors(pid);
+    ASSERT_TRUE(set_limit(pid, RLIMIT_NOFILE, in_use + 8, in_use + 8));
+    std::vector<std::unique_ptr<Socket>> clients;
+    for (int i = 0; i < 20; ++i)
+        clients.push_back(std::make_unique<Socket>(folder.http));
+    std::this_thread::sleep_for(300ms);
+    // The accept loop waits instead of spinning on the failure.
+    const double cpu_before = cpu_seconds(pid);
+    std::this_thread::sleep_for(2s);
+    EXPECT_LT(cpu_seconds(pid) - cpu_before, 0.1);
+    const auto err = server->err();
+    const std::string note = "cannot accept connections: Too many open files";
+    ASSERT_NE(err.find(note), std::string::npos) << err;
+    EXPECT_EQ(err.find(note, err.find(note) + 1), std::string::npos) << "said more than once";
+
+    // Once connections close, it serves again.
+    clients.clear();
+    ASSERT_TRUE(server->running()) << server->err();
+    HttpClient client(folder.http);
+    EXPECT_EQ(client.get("/health").status, 200);
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(20s), 0);
 }
 
 }  // namespace
