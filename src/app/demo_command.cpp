@@ -10,6 +10,7 @@
 #include "app/commands.hpp"
 #include "config/config_file.hpp"
 #include "config/connection_section.hpp"
+#include "config/ini_file.hpp"
 #include "demo/database.hpp"
 #include "demo/fixture.hpp"
 #include "demo/routines/register.hpp"
@@ -23,6 +24,7 @@ struct DemoOptions {
     std::string dir;
     std::int64_t scale = 200;
     int port = 211;
+    bool port_given = false;  // --port was on the command line
     std::uint64_t seed = 20261212;
     bool no_serve = false;
 };
@@ -97,7 +99,18 @@ void run(const DemoOptions& options) {
     }
     demo::create_parameter_folders(folder);
     if (std::filesystem::exists(configuration)) {
-        std::cout << "Configuration: " << configuration.string() << " (exists, kept)\n";
+        // An explicit --port is the port to serve on: it replaces the one
+        // the file holds; everything else in the file is kept.
+        config::IniFile ini(configuration);
+        const std::string stored = ini.read(config::kPortSection, config::kPortKey);
+        if (options.port_given && stored != std::to_string(options.port)) {
+            ini.write(config::kPortSection, config::kPortKey, std::to_string(options.port));
+            std::cout << "Configuration: " << configuration.string()
+                      << " (exists, port changed from " << (stored.empty() ? "none" : stored)
+                      << " to " << options.port << ")\n";
+        } else {
+            std::cout << "Configuration: " << configuration.string() << " (exists, kept)\n";
+        }
     } else {
         write_configuration(configuration, options.port);
         std::cout << "Configuration: " << configuration.string() << " (created, port "
@@ -126,13 +139,16 @@ void add_demo_command(CLI::App& app) {
     demo->add_option("--scale", options->scale, "Number of customers of a new demo database")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{5}, std::int64_t{10'000'000}));
-    demo->add_option("--port", options->port, "Sync port written to a new configuration file")
+    demo->add_option("--port", options->port,
+                     "Sync port to serve on; written to the configuration file (a new one, or "
+                     "an existing one's PORTA_SINCRONISMO)")
         ->capture_default_str()
         ->check(CLI::Range(1, 65535));
     demo->add_option("--seed", options->seed, "Seed of the data generator")->capture_default_str();
     demo->add_flag("--no-serve", options->no_serve,
                    "Only create what is missing; do not start the server");
-    demo->callback([options] {
+    demo->callback([options, demo] {
+        options->port_given = demo->count("--port") > 0;
         try {
             run(*options);
         } catch (const CLI::RuntimeError&) {

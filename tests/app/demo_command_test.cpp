@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/run_binary.hpp"
+#include "support/server_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace dero {
@@ -35,6 +36,29 @@ TEST(DemoCommand, CreatesWhatIsMissingAndKeepsWhatExists) {
     EXPECT_NE(second.out.find("exists, kept"), std::string::npos);
     EXPECT_EQ(dir.read("demo/Zozuzuz32.dll"), "[CONEXAO]\r\nSERVER=sqlite:other.db\r\n");
     EXPECT_EQ(std::filesystem::file_size(folder / "demo.db"), size);
+}
+
+TEST(DemoCommand, AnExplicitPortIsServedOnAnExistingFolderToo) {
+    using namespace std::chrono_literals;
+    test::TempDir dir;
+    const auto folder = dir.path() / "demo";
+    auto made = run_dero(
+        {"demo", "--no-serve", "--dir", folder.string(), "--scale", "20", "--port", "2500"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    // The server also takes the port after it (TCP): find two free ones.
+    std::uint16_t port = test::free_port();
+    for (int i = 0; i < 20 && !test::port_is_free(port + 1); ++i)
+        port = test::free_port();
+
+    test::ChildProcess server(test::server_binary(),
+                              {"demo", "--dir", folder.string(), "--port", std::to_string(port)},
+                              dir.path());
+    EXPECT_TRUE(test::wait_for_port(port, 30s)) << server.out() << server.err();
+    EXPECT_NE(server.out().find("port changed from 2500 to " + std::to_string(port)),
+              std::string::npos)
+        << server.out();
+    EXPECT_NE(dir.read("demo/Zozuzuz32.dll").find("PORTA_SINCRONISMO=" + std::to_string(port)),
+              std::string::npos);
 }
 
 TEST(DemoCommand, RefusesAScaleOutOfRange) {

@@ -34,6 +34,18 @@ std::uint16_t free_port() {
     return ntohs(addr.sin_port);
 }
 
+bool port_is_free(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
 fs::path server_binary() {
     const char* path = std::getenv("DERO_BINARY");
     if (!path || !*path)

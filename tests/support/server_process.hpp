@@ -15,6 +15,9 @@ namespace dero::test {
 // A TCP port on 127.0.0.1 that was free a moment ago.
 std::uint16_t free_port();
 
+// Whether a TCP port on 127.0.0.1 can be bound now.
+bool port_is_free(std::uint16_t port);
+
 // The dero-mobile binary under test (DERO_BINARY, set by ctest).
 std::filesystem::path server_binary();
 
