@@ -228,7 +228,14 @@ TEST_F(Transport, AFullSessionTableEndsAnIdleSessionAndAnswers503OnlyWhenAllAreB
     EXPECT_NE(r.body.find("Sessões demais"), std::string::npos);
 
     EXPECT_EQ(slow.get().status, 200);
-    r = client.get(kBase + "EchoString/b");  // the first session is idle now: it makes room
+    // The first session is idle once its call has left the strand, which may
+    // come a moment after its reply reached the client: then it makes room.
+    for (int i = 0; i < 100; ++i) {
+        r = client.get(kBase + "EchoString/b");
+        if (r.status != 503)
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.session_id(), first.session_id());
     EXPECT_EQ(sessions_->session_count(), 1u);
