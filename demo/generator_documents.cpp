@@ -257,13 +257,18 @@ void make_documents(Context& ctx) {
                                           cents(total * 0.0065), cents(total * 0.03)});
                         }
                     }
+                    // Built in place: GCC 12 at -O3 takes a moved-from
+                    // temporary Value for uninitialised (a false alarm).
                     std::vector<V> row{code};
                     if (kind.code == 'O') {
-                        row.push_back(version);
-                        row.push_back(r.chance(30) ? V(r.between(1, 5)) : null);
+                        row.emplace_back(version);
+                        if (r.chance(30))
+                            row.emplace_back(r.between(1, 5));
+                        else
+                            row.emplace_back();
                     }
                     if (kind.code == 'V')
-                        row.push_back(quantidade);
+                        row.emplace_back(quantidade);
                     append(row, {nreg,
                                  l,
                                  produto,
