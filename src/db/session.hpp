@@ -21,13 +21,17 @@ struct ConnectParams {
     std::string user;
     std::string password;
     std::filesystem::path working_folder;
+    // An embedded database file that does not exist is made (tools, tests);
+    // the server's sessions clear it, so that a database deleted under the
+    // server is an error and never silently replaced by an empty one.
+    bool create_if_missing = true;
 };
 
 // One live session of a database driver. Every method throws DatabaseError on
 // failure; an error with connection_lost() set means the session is unusable.
 // Without begin(), every statement commits by itself.
 class Session {
-public:
+  public:
     virtual ~Session() = default;
 
     virtual ResultSet query(std::string_view sql, const Binds& binds) = 0;
@@ -49,7 +53,7 @@ public:
 
 // Opens sessions of one kind of database.
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
     virtual std::unique_ptr<Session> open(const ConnectParams& params) = 0;
 };

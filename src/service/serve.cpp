@@ -25,9 +25,10 @@ namespace {
 
 constexpr char CR = '\r';
 
+// The server never makes a database: a missing file is an error.
 db::ConnectParams params_of(const config::ConnectionSettings& cs,
                             const std::filesystem::path& folder) {
-    return db::ConnectParams{cs.vDataBase, cs.vUsuario, cs.vSenha, folder};
+    return db::ConnectParams{cs.vDataBase, cs.vUsuario, cs.vSenha, folder, false};
 }
 
 // Raises the open-file limit as far as allowed and keeps the connection cap

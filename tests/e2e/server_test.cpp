@@ -31,8 +31,11 @@ class ServerFolder {
     explicit ServerFolder(std::string server = "", std::map<std::string, std::string> options = {},
                           std::string port_text = "")
         : http(free_port()), tcp(free_port()) {
-        if (server.empty())
+        if (server.empty()) {
+            // An empty database: the server never makes one itself.
+            dir.write("demo.db", "");
             server = "sqlite:" + (dir / "demo.db").string();
+        }
         if (port_text.empty())
             port_text = std::to_string(http);
         std::string ini = "[CONEXAO]\r\nUSUARIO=demo\r\nPASS=demo\r\nSERVER=" + server +

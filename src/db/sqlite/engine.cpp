@@ -23,7 +23,8 @@ class EngineDriver final : public Driver {
     std::unique_ptr<Session> open(const ConnectParams& params) override {
         auto file = database_path(params);
         auto database = engine::Database::of(file, options_.busy_timeout);
-        return std::make_unique<engine::EngineSession>(std::move(database), options_);
+        return std::make_unique<engine::EngineSession>(std::move(database), options_,
+                                                       params.create_if_missing);
     }
 
   private:

@@ -259,11 +259,12 @@ struct Depth {
 
 // ---- session ----------------------------------------------------------------
 
-EngineSession::EngineSession(std::shared_ptr<Database> database, const EngineOptions& options)
+EngineSession::EngineSession(std::shared_ptr<Database> database, const EngineOptions& options,
+                             bool create)
     : database_(std::move(database)), options_(options) {
     context_.clock = options_.clock;
     context_.statement_time = context_.clock();
-    db_ = open_file(database_->file(), options_.busy_timeout);
+    db_ = open_file(database_->file(), options_.busy_timeout, create);
     database_->prepare_connection(db_.get(), options_.busy_timeout);
     register_oracle_functions(db_.get(), context_);
     int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
@@ -350,6 +351,19 @@ void EngineSession::check_transaction() {
             "the transaction was rolled back after an earlier error; roll back before going on");
 }
 
+void EngineSession::check_file(std::string_view what) {
+    if (!file_has_moved(db_.get()))
+        return;
+    if (!sqlite3_get_autocommit(db_.get()))
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    explicit_transaction_ = false;
+    transaction_lost_ = false;
+    release_turn_if_ended();
+    throw DatabaseError("the database file " + database_->file().string() +
+                            " was deleted or replaced while in use; " + std::string(what),
+                        SQLITE_IOERR, true);
+}
+
 void EngineSession::after_error() {
     if (writing_transaction() && sqlite3_get_autocommit(db_.get())) {
         if (explicit_transaction_)
@@ -422,6 +436,10 @@ void EngineSession::step_all(sqlite3_stmt* stmt, const Translation& t, bool fetc
 ResultSet EngineSession::run(std::string_view sql, const Binds& binds, bool fetch,
                              std::int64_t& changes) {
     check_transaction();
+    // A statement of its own commits by itself: it must not go to a file
+    // that is gone. Statements of a transaction are checked at its commit.
+    if (depth_ == 0 && !writing_transaction())
+        check_file("the statement was not run");
     register_routines();
     Depth depth(depth_);
     if (depth_ == 1)
@@ -509,8 +527,10 @@ void EngineSession::run_definition(const Translation& t) {
             record_object(db_.get(), t.object_name, t.object_columns);
         else if (t.kind == StatementKind::Other)
             forget_dropped_objects(db_.get());
-        if (own)
+        if (own) {
+            check_file("nothing was changed");
             exec(db_.get(), "COMMIT", options_.busy_timeout);
+        }
         release_turn_if_ended();
     } catch (...) {
         if (own && !sqlite3_get_autocommit(db_.get()))
@@ -612,6 +632,8 @@ std::vector<Value> EngineSession::call_procedure(const ProcedureDescription& pro
         throw DatabaseError(key + ": " + e.what());
     }
     --call_depth_;
+    if (own)
+        check_file("the procedure call was rolled back");
     try {
         exec(db_.get(), own ? "COMMIT" : "RELEASE dero_call", options_.busy_timeout);
     } catch (const DatabaseError&) {
@@ -634,6 +656,7 @@ void EngineSession::begin() {
         throw DatabaseError("a transaction is already active");
     begin_writing("BEGIN IMMEDIATE");
     explicit_transaction_ = true;
+    check_file("no transaction was started");
 }
 
 void EngineSession::commit() {
@@ -645,6 +668,7 @@ void EngineSession::commit() {
     }
     if (!explicit_transaction_)
         return;
+    check_file("the transaction was rolled back");
     try {
         exec(db_.get(), "COMMIT", options_.busy_timeout);
     } catch (const DatabaseError&) {

@@ -20,7 +20,9 @@ namespace dero::db::sqlite::engine {
 
 class EngineSession final : public Session, private Catalog {
   public:
-    EngineSession(std::shared_ptr<Database> database, const EngineOptions& options);
+    // `create`: make the database file when it does not exist.
+    EngineSession(std::shared_ptr<Database> database, const EngineOptions& options,
+                  bool create = true);
     ~EngineSession() override;
 
     ResultSet query(std::string_view sql, const Binds& binds) override;
@@ -50,6 +52,10 @@ class EngineSession final : public Session, private Catalog {
     void step_all(sqlite3_stmt* stmt, const Translation& t, bool fetch, ResultSet& result);
     void register_routines();
     void check_transaction();
+    // Throws (connection lost) after rolling back when the file this
+    // connection has open is no longer the database file on disk: what it
+    // wrote there could never be read again. `what` says what was undone.
+    void check_file(std::string_view what);
     void after_error();
     // Opens a writing transaction with `sql` once this connection's turn
     // among the process's writers has come.

@@ -31,15 +31,18 @@ void throw_error(sqlite3* db, int rc, std::string_view context) {
     throw DatabaseError(message, rc, loses_connection(rc));
 }
 
-DatabaseHandle open_file(const std::filesystem::path& file,
-                         std::chrono::milliseconds busy_timeout) {
+DatabaseHandle open_file(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout,
+                         bool create) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(
-        file.c_str(), &raw,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-        nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                                 SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
+        std::error_code ec;
+        if (!create && (rc & 0xff) == SQLITE_CANTOPEN && !std::filesystem::exists(file, ec))
+            throw DatabaseError("the database file " + file.string() + " does not exist", rc, true);
         std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         throw DatabaseError("cannot open database " + file.string() + ": " + message, rc, true);
     }
@@ -51,6 +54,12 @@ DatabaseHandle open_file(const std::filesystem::path& file,
     exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
          busy_timeout);
     return db;
+}
+
+bool file_has_moved(sqlite3* db) {
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
 }
 
 StatementHandle prepare(sqlite3* db, std::string_view sql, bool persistent) {

@@ -30,9 +30,14 @@ bool is_busy(int rc);
 // Throws DatabaseError with the connection's message for `rc`.
 [[noreturn]] void throw_error(sqlite3* db, int rc, std::string_view context = {});
 
-// Opens (creating when missing) a database file in WAL mode with a busy
-// timeout. Throws DatabaseError.
-DatabaseHandle open_file(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout);
+// Opens a database file in WAL mode with a busy timeout, creating it when
+// missing if `create` is set. Throws DatabaseError (connection lost).
+DatabaseHandle open_file(const std::filesystem::path& file, std::chrono::milliseconds busy_timeout,
+                         bool create = true);
+
+// True when the file the connection has open is no longer the one at its
+// path (deleted, renamed or replaced).
+bool file_has_moved(sqlite3* db);
 
 // Prepares one statement; throws DatabaseError.
 StatementHandle prepare(sqlite3* db, std::string_view sql, bool persistent = false);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -235,6 +236,63 @@ TEST_F(EngineTest, ATransactionSqliteEndedOnItsOwnIsNotContinuedOrCommitted) {
     EXPECT_EQ(integer(*c, "SELECT COUNT(*) FROM T"), 0);
     c->execute("INSERT INTO T VALUES (3)");
     EXPECT_EQ(integer(*c, "SELECT COUNT(*) FROM T"), 1);
+}
+
+TEST_F(EngineTest, AServingConnectionNeverMakesItsFileAndNeverWritesToOneThatIsGone) {
+    auto serving = [&] {
+        auto p = params();
+        p.create_if_missing = false;
+        EngineOptions options;
+        options.routines = routines;
+        return std::make_unique<Connection>(make_sqlite_driver(options), p);
+    };
+    auto message_of = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.connection_lost()) << e.what();
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const auto file = dir / "engine.db";
+    const auto away = dir / "moved.db";
+
+    // A missing file is an error that says so, and no file is made.
+    EXPECT_NE(message_of([&] { serving()->connect(); }).find(file.string() + " does not exist"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    connect()->execute("CREATE TABLE T (A NUMBER)");  // made by a tool
+    auto in_transaction = serving();
+    auto statement_by_statement = serving();
+    in_transaction->execute("INSERT INTO T VALUES (1)");
+    statement_by_statement->execute("INSERT INTO T VALUES (2)");
+    in_transaction->begin();
+    in_transaction->execute("INSERT INTO T VALUES (3)");
+
+    std::filesystem::rename(file, away);
+    // Neither a commit nor a statement of its own writes to the file that
+    // left: each fails with a clear error, the transaction is rolled back.
+    EXPECT_NE(message_of([&] { in_transaction->commit(); }).find("was deleted or replaced"),
+              std::string::npos);
+    EXPECT_FALSE(in_transaction->in_transaction());
+    EXPECT_NE(message_of([&] {
+                  statement_by_statement->execute("INSERT INTO T VALUES (4)");
+              }).find("was deleted or replaced"),
+              std::string::npos);
+    // Reconnecting finds no file, and makes none.
+    EXPECT_NE(message_of([&] {
+                  in_transaction->execute("INSERT INTO T VALUES (5)");
+              }).find("does not exist"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Put back, the file is used again by the same connections.
+    std::filesystem::rename(away, file);
+    in_transaction->execute("INSERT INTO T VALUES (6)");
+    statement_by_statement->execute("INSERT INTO T VALUES (7)");
+    EXPECT_EQ(integer(*in_transaction, "SELECT SUM(A) FROM T"), 1 + 2 + 6 + 7);
 }
 
 TEST_F(EngineTest, SysdateIsFixedForOneStatementAndTakenFromTheClock) {

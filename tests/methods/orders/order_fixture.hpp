@@ -42,7 +42,8 @@ class OrderDatabase : public ::testing::Test {
     // What the server's sessions are created from.
     const server::session::ModuleContext& context() const { return context_; }
 
-    // A connection of its own for seeding and checking.
+    // The database file, and a connection of its own for seeding and checking.
+    std::filesystem::path database_file() const { return demo_.database_file(); }
     db::Connection& db() { return *check_; }
     db::Value scalar(const std::string& sql, const db::Binds& binds = {});
     std::int64_t count(const std::string& sql, const db::Binds& binds = {});
