@@ -4,6 +4,11 @@
 // second and the 99th percentile of one upload's time; the first run is the
 // baseline later changes are compared with.
 //
+// BM_SincronizarPedidoLines uploads one quotation of 1,000, 10,000 and
+// 50,000 product lines and reports the time per line: an upload linear in
+// its lines keeps it roughly constant (compare the three, not absolute
+// values). The line cap is raised for the largest document.
+//
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDERO_BENCH=ON
 //   cmake --build build-bench --target bench_orders_upload
 //   build-bench/bench/bench_orders_upload
@@ -60,36 +65,38 @@ struct Environment {
         context.open_connection = [](const db::ConnectParams& p) { return db::open_connection(p); };
         context.log_file = &log_file;
         context.working_folder = demo.folder();
-        upload = boost::json::parse(quotation());
+        upload = boost::json::parse(quotation(10, 2));
     }
 
-    static std::string quotation() {
+    // A quotation of `product_lines` lines (over the ten products, in turn)
+    // and `service_lines` lines (over the two services).
+    static std::string quotation(int product_lines, int service_lines) {
         namespace json = boost::json;
         std::int64_t id = 2;
         auto object = [&](const char* type, json::object fields) {
             return json::object{{"type", type}, {"id", ++id}, {"fields", std::move(fields)}};
         };
         json::array products, services;
-        for (int i = 1; i <= 10; ++i)
-            products.push_back(
-                object("utPedido.TItensPedido", {{"FCd_Venda", ""},
-                                                 {"FCd_Produto", "B-" + std::to_string(i)},
-                                                 {"FQtd_Produto", "2"},
-                                                 {"FVl_Unitario", "10"},
-                                                 {"FNreg_Escalonado", ""},
-                                                 {"FCd_Contrato", "0"},
-                                                 {"FObservacao", ""},
-                                                 {"FVl_Unitario_Escalonado", ""},
-                                                 {"FTp_Contrato", ""}}));
-        for (int i = 1; i <= 2; ++i)
-            services.push_back(
-                object("utPedido.TItensPedidoServico", {{"FCd_Venda", ""},
-                                                        {"FCd_Servico", std::to_string(9000 + i)},
-                                                        {"FQtd_Servico", "1"},
-                                                        {"FVl_Unitario", "50"},
-                                                        {"FCd_Contrato", "0"},
-                                                        {"FObservacao", ""},
-                                                        {"FTp_Contrato", ""}}));
+        for (int i = 1; i <= product_lines; ++i)
+            products.push_back(object("utPedido.TItensPedido",
+                                      {{"FCd_Venda", ""},
+                                       {"FCd_Produto", "B-" + std::to_string(1 + (i - 1) % 10)},
+                                       {"FQtd_Produto", "2"},
+                                       {"FVl_Unitario", "10"},
+                                       {"FNreg_Escalonado", ""},
+                                       {"FCd_Contrato", "0"},
+                                       {"FObservacao", ""},
+                                       {"FVl_Unitario_Escalonado", ""},
+                                       {"FTp_Contrato", ""}}));
+        for (int i = 1; i <= service_lines; ++i)
+            services.push_back(object("utPedido.TItensPedidoServico",
+                                      {{"FCd_Venda", ""},
+                                       {"FCd_Servico", std::to_string(9001 + (i - 1) % 2)},
+                                       {"FQtd_Servico", "1"},
+                                       {"FVl_Unitario", "50"},
+                                       {"FCd_Contrato", "0"},
+                                       {"FObservacao", ""},
+                                       {"FTp_Contrato", ""}}));
         json::object pedido{{"type", "utPedido.TPedido"},
                             {"id", 2},
                             {"fields", json::object{{"FCd_Venda", ""},
@@ -176,6 +183,39 @@ BENCHMARK(BM_SincronizarPedido)
     ->ArgName("sessions")
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SincronizarPedidoLines(benchmark::State& state) {
+    auto& env = environment();
+    const auto lines = state.range(0);
+    auto context = env.context;
+    context.upload_limits.lines_per_document = static_cast<std::size_t>(lines);
+    const auto upload = boost::json::parse(Environment::quotation(static_cast<int>(lines), 0));
+    server::session::ServerModule module(context);
+    bool ok = true;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::int64_t codigo = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = methods::orders::SincronizarPedido(module, upload, codigo) && ok;
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        seconds += took;
+    }
+    if (!ok)
+        state.SkipWithError("an upload returned False");
+    state.counters["us_per_line"] =
+        seconds * 1e6 / (static_cast<double>(lines) * static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(BM_SincronizarPedidoLines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->ArgName("lines")
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -208,6 +208,7 @@ int serve(const std::filesystem::path& working_folder) {
     context.open_connection = [](const db::ConnectParams& p) { return db::open_connection(p); };
     context.log_file = &log_file;
     context.working_folder = working_folder;
+    context.upload_limits = options.uploads;
     server::session::SessionManager sessions(context, options.sessions);
 
     // The start-up connection stays open for the life of the process and

@@ -86,6 +86,8 @@ ServerOptions read_server_options(const config::IniFile& ini) {
     if (seconds >= 0)
         o.sessions.idle_expiry = std::chrono::seconds(seconds);
     r.number("TRABALHADORES", o.sessions.workers, 1, 1024);
+    r.number("LIMITE_LINHAS_DOCUMENTO", o.uploads.lines_per_document, 1, 10000000);
+    r.number("LIMITE_DOCUMENTOS_CHAMADA", o.uploads.documents_per_call, 1, 10000000);
     r.number("LINHAS_IO", t.io_threads, 1, 256);
     r.text("TLS_CERTIFICADO", t.tls_certificate_file);
     r.text("TLS_CHAVE", t.tls_private_key_file);

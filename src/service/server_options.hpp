@@ -26,6 +26,8 @@ namespace dero::service {
 //   MAXIMO_SESSOES_POR_ENDERECO  sessions of one client address; 0 no cap (200)
 //   EXPIRA_SESSAO_SEGUNDOS   idle time after which a session ends; 0 never (1200)
 //   TRABALHADORES            threads running calls (32)
+//   LIMITE_LINHAS_DOCUMENTO  lines of one uploaded document (10000)
+//   LIMITE_DOCUMENTOS_CHAMADA documents of one upload call (500)
 //   LINHAS_IO                threads serving sockets (2)
 //   TLS_CERTIFICADO          PEM certificate chain: HTTPS instead of HTTP
 //   TLS_CHAVE                PEM private key (the certificate file when empty)
@@ -39,6 +41,7 @@ namespace dero::service {
 struct ServerOptions {
     server::transports::ServerSettings transport;
     server::session::SessionSettings sessions;
+    server::session::UploadLimits uploads;
     int connect_attempts = 5;
     std::chrono::milliseconds first_retry_wait{1000};
     std::chrono::milliseconds stop_grace = std::chrono::seconds(30);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/connection.hpp"
+#include "errors/error_kind.hpp"
 #include "log/client_text.hpp"
 #include "methods/orders/atualiza_valores_tabelas.hpp"
 #include "methods/orders/number_text.hpp"
@@ -97,6 +98,23 @@ struct OrderCall {
     std::vector<Prepared> prepared;  // one per document up to the refused one
     std::string refusal;             // why the document after the prepared ones cannot be written
 };
+
+// Refuses a call over the upload caps whole, before its transaction opens:
+// one upload may not hold the database for writing without bound.
+void check_limits(const TListaPedido& list, const server::session::UploadLimits& limits) {
+    if (list.FListaPedido.size() > limits.documents_per_call)
+        throw Error(ErrorKind::TooLarge,
+                    "SincronizarPedido recusado: " + std::to_string(list.FListaPedido.size()) +
+                        " documentos numa chamada, o limite é " +
+                        std::to_string(limits.documents_per_call));
+    for (const TPedido& p : list.FListaPedido) {
+        const std::size_t lines = p.FItensPedido.size() + p.FItensPedidoServico.size();
+        if (lines > limits.lines_per_document)
+            throw Error(ErrorKind::TooLarge, "SincronizarPedido recusado: documento com " +
+                                                 std::to_string(lines) + " linhas, o limite é " +
+                                                 std::to_string(limits.lines_per_document));
+    }
+}
 
 // Reads and converts, outside the transaction, what the documents need. A
 // document whose total cannot be read fails the call when its turn comes,
@@ -351,7 +369,11 @@ bool SincronizarPedido(ServerModule& module, const boost::json::value& JSONPedid
                          return std::nullopt;
                      return OrderCall{std::move(procedures), std::move(*list), {}, {}};
                  },
-                 .check = [&](OrderCall& call) { prepare(module, call); },
+                 .check =
+                     [&](OrderCall& call) {
+                         check_limits(call.list, module.context().upload_limits);
+                         prepare(module, call);
+                     },
                  .body =
                      [&](OrderCall& call, shared::FileLedger&) {
                          return OrderUpload(module, call, vCodigoRetorno).run();

@@ -15,6 +15,13 @@
 
 namespace dero::server::session {
 
+// The caps of an upload, checked before its transaction opens: one call
+// may not hold the database for writing without bound.
+struct UploadLimits {
+    std::size_t lines_per_document = 10'000;
+    std::size_t documents_per_call = 500;
+};
+
 // What every module instance is created from. Filled once at start-up and
 // only read afterwards, by all sessions at once.
 struct ModuleContext {
@@ -24,6 +31,7 @@ struct ModuleContext {
     std::function<std::unique_ptr<db::Connection>(const db::ConnectParams&)> open_connection;
     log::LogFile* log_file = nullptr;  // shared by all writers
     std::filesystem::path working_folder;
+    UploadLimits upload_limits;
 };
 
 // One row of the module's in-memory order table (TIPO, CODIGO, SEQUENCIA,

@@ -41,6 +41,9 @@ class OrderDatabase : public ::testing::Test {
 
     // What the server's sessions are created from.
     const server::session::ModuleContext& context() const { return context_; }
+    void set_upload_limits(server::session::UploadLimits limits) {
+        context_.upload_limits = limits;
+    }
 
     // The database file, and a connection of its own for seeding and checking.
     std::filesystem::path database_file() const { return demo_.database_file(); }

@@ -354,6 +354,53 @@ TEST_F(SincronizarPedidoTest, UnreadableJsonAbortsAfterItsLogLine) {
     EXPECT_TRUE(calls().empty());
 }
 
+TEST_F(SincronizarPedidoTest, UploadsOverTheCapsAreRefusedBeforeAnythingIsWritten) {
+    set_upload_limits({.lines_per_document = 3, .documents_per_call = 2});
+    auto of_lines = [](int products, int services) {
+        Document d;
+        for (int i = 0; i < products; ++i)
+            d.itens.push_back(item("T-1"));
+        for (int i = 0; i < services; ++i)
+            d.servicos.push_back(service_line());
+        return d;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Document> documents;
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"at both caps", {of_lines(2, 1), of_lines(3, 0)}, ""},
+        {"a document over the line cap",
+         {of_lines(1, 0), of_lines(3, 1)},
+         "Erro: SincronizarPedido recusado: documento com 4 linhas, o limite é 3"},
+        {"more documents than the cap",
+         {of_lines(1, 0), of_lines(1, 0), of_lines(1, 0)},
+         "Erro: SincronizarPedido recusado: 3 documentos numa chamada, o limite é 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto calls_before = calls().size();
+        const auto documents_before = documents_of_customer();
+        const auto out = upload(c.documents, 7);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(out.result);
+            EXPECT_EQ(documents_of_customer(), documents_before + 2);
+            continue;
+        }
+        // False as for a document the package refused, with its own line;
+        // no procedure ran and no transaction was opened.
+        EXPECT_FALSE(out.result);
+        EXPECT_EQ(out.codigo, 7);
+        EXPECT_EQ(calls().size(), calls_before);
+        EXPECT_EQ(documents_of_customer(), documents_before);
+        EXPECT_FALSE(module().connection().in_transaction());
+        const auto lines = log_lines();
+        EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
+                    ElementsAre(c.refusal, kDashes));
+    }
+}
+
 TEST_F(SincronizarPedidoTest, HandheldsUploadingTogetherAllSucceed) {
     constexpr std::size_t kSessions = 4;
     constexpr int kRounds = 5;
