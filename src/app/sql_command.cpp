@@ -78,11 +78,11 @@ void run_sql(const SqlOptions& options) {
     params.working_folder = options.folder.folder();
     if (options.connect.empty()) {
         // The database the configuration names, with its credentials and
-        // regional formats.
-        log::LogFile log_file(params.working_folder);
-        const log::Writer startup(log_file, log::kStartupSeparator);
+        // regional formats. The start-up's log lines are dropped: a tool run
+        // must not read as a server restart in the monthly log.
         try {
-            auto settings = config::load_connection_settings(params.working_folder, startup);
+            auto settings =
+                config::load_connection_settings(params.working_folder, log::Writer::discarding());
             regional::set_current(settings.regional);
             params.connect_string = settings.vDataBase;
             params.user = settings.vUsuario;

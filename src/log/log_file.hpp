@@ -76,13 +76,23 @@ class Writer {
   public:
     Writer(LogFile& file, std::string_view separator) : file_(&file), separator_(separator) {}
 
-    void write(std::string_view text) const noexcept { file_->append(separator_, text); }
+    // A writer that drops every line: for tools that run the start-up's
+    // configuration steps but must not pose as the server in its log.
+    static Writer discarding() { return Writer(); }
+
+    void write(std::string_view text) const noexcept {
+        if (file_)
+            file_->append(separator_, text);
+    }
     void operator()(std::string_view text) const noexcept { write(text); }
 
+    // Only for a writer bound to a file (not a discarding one).
     LogFile& file() const { return *file_; }
 
   private:
-    LogFile* file_;
+    Writer() = default;
+
+    LogFile* file_ = nullptr;
     std::string separator_;
 };
 

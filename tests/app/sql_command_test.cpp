@@ -65,6 +65,20 @@ TEST_F(SqlCommand, ADatabaseErrorGoesToStandardErrorWithAFailureStatus) {
     EXPECT_NE(result.err.find("NO_SUCH_TABLE"), std::string::npos) << result.err;
 }
 
+// A DBA reads the start-up lines in the monthly log as server restarts: a
+// tool run, successful or not, adds nothing there.
+TEST_F(SqlCommand, LeavesTheMonthlyLogUntouched) {
+    work.write("LOG/Log_1_2020.txt", "01/01/2020 10:00:00 - Iniciando aplicação\r\n");
+    const auto before = work.read("LOG/Log_1_2020.txt");
+    for (const char* statement : {"SELECT 1 A FROM DUAL", "SELECT * FROM NO_SUCH_TABLE"})
+        sql({statement});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "LOG"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Log_1_2020.txt"});
+    EXPECT_EQ(work.read("LOG/Log_1_2020.txt"), before);
+}
+
 TEST_F(SqlCommand, ConnectOptionOverridesTheConfiguration) {
     test::TempDir other;
     auto result = run_dero({"sql", "--dir", other.path().string(), "--connect", "sqlite:x.db",
