@@ -1,8 +1,10 @@
 #include "service/serve.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -18,12 +20,18 @@
 #include "service/method_handlers.hpp"
 #include "service/operator_prompt.hpp"
 #include "service/server_options.hpp"
+#include "service/systemd_notify.hpp"
 
 namespace dero::service {
 
 namespace {
 
 constexpr char CR = '\r';
+
+// What one attempt to connect may take (a slow or unreachable database
+// server); the service manager is told to wait this long beyond each retry's
+// pause.
+constexpr std::chrono::seconds kAttemptAllowance{120};
 
 // The server never makes a database: a missing file is an error.
 db::ConnectParams params_of(const config::ConnectionSettings& cs,
@@ -120,6 +128,13 @@ class ConnectionCheck {
             std::cerr << "dero-mobile: connection attempt " << attempt << " of "
                       << options_.connect_attempts << " failed (" << error << "); retrying in "
                       << wait.count() << " ms\n";
+            // Under systemd the start-up is still going on: push the unit's
+            // start timeout past the wait and the next attempt.
+            const auto extension =
+                std::chrono::duration_cast<std::chrono::microseconds>(wait + kAttemptAllowance);
+            notify_systemd(
+                "STATUS=Database connection attempt " + std::to_string(attempt) +
+                " failed; retrying\nEXTEND_TIMEOUT_USEC=" + std::to_string(extension.count()));
             std::this_thread::sleep_for(wait);
             wait = std::min<std::chrono::milliseconds>(wait * 2, std::chrono::minutes(1));
         }
@@ -249,10 +264,16 @@ int serve(const std::filesystem::path& working_folder) {
     boost::asio::io_context signals_io;
     boost::asio::signal_set signals(signals_io, SIGTERM, SIGINT);
     signals.async_wait([](const boost::system::error_code&, int) {});
+    // The start-up sequence is over: the database answered, both transports
+    // listen and a stop request is caught, so the service manager may stop
+    // the server from now on.
+    notify_systemd("READY=1\nSTATUS=Serving HTTP on port " + std::to_string(server.http_port()) +
+                   " and TCP on port " + std::to_string(server.tcp_port()));
     signals_io.run();
 
     // Graceful stop: no new connections, calls in flight finish (bounded),
     // then the connections, the modules and their database sessions close.
+    notify_systemd("STOPPING=1");
     server.stop_accepting();
     const bool drained = sessions.stop(options.stop_grace);
     server.stop();

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 
 namespace dero::service {
 
@@ -62,11 +64,15 @@ fs::path unit_folder() {
 std::string unit_text(const fs::path& executable, const fs::path& working_folder) {
     std::string t;
     t += "[Unit]\n";
-    t += "Description=" + std::string(kDisplayName) + "\n";
-    // systemd has a single description line; the long description is kept here.
-    t += "X-Description=" + std::string(kDescription) + "\n";
-    t += "After=network-online.target\nWants=network-online.target\n\n";
-    t += "[Service]\nType=simple\n";
+    t += "Description=" + std::string(kDescription) + "\n";
+    t += "After=network-online.target\nWants=network-online.target\n";
+    // A start that keeps failing (an unusable configuration, a database that
+    // stays away) ends in the failed state instead of restarting for ever.
+    t += "StartLimitIntervalSec=" + std::to_string(kStartLimitIntervalSeconds) + "\n";
+    t += "StartLimitBurst=" + std::to_string(kStartLimitBurst) + "\n\n";
+    // The server says READY=1 once the database answered and both transports
+    // listen, so `systemctl start` waits for that and reports a failed start.
+    t += "[Service]\nType=notify\nNotifyAccess=main\n";
     t += "ExecStart=" + quoted(executable) + " serve --dir " + quoted(working_folder) + "\n";
     t += "WorkingDirectory=" + working_folder.string() + "\n";  // taken verbatim, no quotes
     t += "LimitNOFILE=65536\n";  // a descriptor per connection, database connection and file
@@ -105,6 +111,9 @@ int install_unit(const fs::path& working_folder, std::ostream& out, std::ostream
         out << "Service " << kServiceName << " (" << kDisplayName
             << ") enabled; start it with: systemctl start " << kServiceName << "\n";
     }
+    out << "Its state: systemctl status " << kServiceName << "\n"
+        << "Its output: journalctl -u " << kServiceName << " (the start-up and method lines go to "
+        << (fs::absolute(working_folder) / "LOG").string() << ")\n";
     return 0;
 }
 

@@ -13,8 +13,14 @@ inline constexpr std::string_view kDescription = "DERO - QUIRA Mobile";
 // Where units are written: /etc/systemd/system, or DERO_SYSTEMD_DIR.
 std::filesystem::path unit_folder();
 
-// The unit file's text: runs `<executable> serve --dir <folder>`, restarts
-// on failure, starts with the system.
+// At most this many starts in this many seconds; then the unit stays failed
+// until an operator starts it again.
+inline constexpr int kStartLimitBurst = 5;
+inline constexpr int kStartLimitIntervalSeconds = 300;
+
+// The unit file's text: runs `<executable> serve --dir <folder>` as a notify
+// service (ready once it serves), restarts on failure within the start
+// limit, starts with the system.
 std::string unit_text(const std::filesystem::path& executable,
                       const std::filesystem::path& working_folder);
 

@@ -2,12 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -48,12 +51,11 @@ class ServerFolder {
         std::filesystem::create_directories(dir / "system");
     }
 
-    std::unique_ptr<ChildProcess> start() {
+    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> env = {}) {
+        env["DERO_MOBILE_SYSTEM_DIR"] = (dir / "system").string();
         return std::make_unique<ChildProcess>(
             server_binary(), std::vector<std::string>{"serve", "--dir", dir.path().string()},
-            dir.path(),
-            std::map<std::string, std::string>{
-                {"DERO_MOBILE_SYSTEM_DIR", (dir / "system").string()}});
+            dir.path(), env);
     }
 
     std::unique_ptr<ChildProcess> start_serving() {
@@ -467,6 +469,89 @@ TEST(Server, OutOfDescriptorsAcceptingPausesAndRecovers) {
     EXPECT_EQ(client.get("/health").status, 200);
     server->signal(SIGTERM);
     EXPECT_EQ(server->wait(20s), 0);
+}
+
+// A datagram socket in the role of the service manager's notification socket:
+// a file path, or an abstract name written with a leading '@'.
+class NotifySocket {
+  public:
+    explicit NotifySocket(std::string address) : address_(std::move(address)) {
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::memcpy(at.sun_path, address_.data(), address_.size());
+        if (address_.front() == '@')
+            at.sun_path[0] = '\0';
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
+                                                   address_.size() + (address_[0] == '/'));
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&at), length) != 0)
+            ADD_FAILURE() << "cannot bind " << address_ << ": " << std::strerror(errno);
+    }
+    ~NotifySocket() { ::close(fd_); }
+    NotifySocket(const NotifySocket&) = delete;
+    NotifySocket& operator=(const NotifySocket&) = delete;
+
+    const std::string& address() const { return address_; }
+
+    // The next message, or nullopt when none came in time.
+    std::optional<std::string> receive(std::chrono::milliseconds timeout) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(timeout.count())) != 1)
+            return std::nullopt;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0)
+            return std::nullopt;
+        return std::string(buffer, static_cast<std::size_t>(n));
+    }
+
+  private:
+    std::string address_;
+    int fd_ = -1;
+};
+
+bool says(const std::string& message, const std::string& assignment) {
+    return ("\n" + message + "\n").find("\n" + assignment + "\n") != std::string::npos;
+}
+
+TEST(Server, TellsTheServiceManagerItIsReadyOnceItServesAndWhenItStops) {
+    for (const bool abstract : {false, true}) {
+        SCOPED_TRACE(abstract ? "abstract socket name" : "socket file");
+        ServerFolder folder;
+        NotifySocket notify(abstract ? "@dero-test-notify-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(folder.http)
+                                     : (folder.dir / "notify").string());
+        auto server = folder.start({{"NOTIFY_SOCKET", notify.address()}});
+        auto ready = notify.receive(20s);
+        ASSERT_TRUE(ready) << server->err();
+        EXPECT_TRUE(says(*ready, "READY=1")) << *ready;
+        // When it says so, the start-up is over: its lines are logged and both
+        // transports accept.
+        EXPECT_EQ(folder.count_log("Conexão realizada com sucesso"), 1);
+        EXPECT_TRUE(wait_for_port(folder.http, 1s));
+        EXPECT_TRUE(wait_for_port(folder.tcp, 1s));
+
+        server->signal(SIGTERM);
+        auto stopping = notify.receive(20s);
+        ASSERT_TRUE(stopping);
+        EXPECT_TRUE(says(*stopping, "STOPPING=1")) << *stopping;
+        EXPECT_EQ(server->wait(20s), 0);
+    }
+}
+
+TEST(Server, AFailedStartNeverSaysReady) {
+    ServerFolder folder("", {}, "abc");
+    NotifySocket notify((folder.dir / "notify").string());
+    auto server = folder.start({{"NOTIFY_SOCKET", notify.address()}});
+    EXPECT_EQ(server->wait(20s), 3);
+    std::vector<std::string> messages;
+    while (auto message = notify.receive(0ms))
+        messages.push_back(*message);
+    for (const auto& message : messages)
+        EXPECT_FALSE(says(message, "READY=1")) << message;
+    // Between attempts it asks for more time to start.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("EXTEND_TIMEOUT_USEC="), std::string::npos) << messages[0];
 }
 
 }  // namespace
