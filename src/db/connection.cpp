@@ -13,7 +13,8 @@ Connection::Connection(std::shared_ptr<Driver> driver, ConnectParams params)
 Connection::~Connection() = default;
 
 void Connection::connect() {
-    if (!session_) session_ = driver_->open(params_);
+    if (!session_)
+        session_ = driver_->open(params_);
 }
 
 void Connection::disconnect() {
@@ -31,7 +32,8 @@ auto Connection::run(F&& f) -> decltype(f(std::declval<Session&>())) {
         return f(session());
     } catch (const DatabaseError& e) {
         // A lost session is dropped; the next statement opens a new one.
-        if (e.connection_lost()) session_.reset();
+        if (e.connection_lost())
+            session_.reset();
         throw;
     }
 }
@@ -44,11 +46,17 @@ std::int64_t Connection::execute(std::string_view sql, const Binds& binds) {
     return run([&](Session& s) { return s.execute(sql, binds); });
 }
 
+ResultSet Connection::query_read_only(std::string_view sql, const Binds& binds,
+                                      const ReadOnlyLimits& limits) {
+    return run([&](Session& s) { return s.query_read_only(sql, binds, limits); });
+}
+
 const ProcedureDescription& Connection::describe_procedure(std::string_view name) {
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (auto it = procedures_.find(key); it != procedures_.end()) return it->second;
+    if (auto it = procedures_.find(key); it != procedures_.end())
+        return it->second;
     auto description = run([&](Session& s) { return s.describe_procedure(key); });
     return procedures_.emplace(key, std::move(description)).first->second;
 }
@@ -74,7 +82,8 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    if (!session_) return;  // nothing to roll back on a session that is gone
+    if (!session_)
+        return;  // nothing to roll back on a session that is gone
     run([](Session& s) { s.rollback(); });
 }
 

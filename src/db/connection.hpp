@@ -16,7 +16,7 @@ namespace dero::db {
 // that lost the session the next statement connects again. Procedure
 // descriptions are cached for the connection's life.
 class Connection {
-public:
+  public:
     Connection(std::shared_ptr<Driver> driver, ConnectParams params);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -29,6 +29,10 @@ public:
 
     ResultSet query(std::string_view sql, const Binds& binds = {});
     std::int64_t execute(std::string_view sql, const Binds& binds = {});
+    // A query whose text comes from a client: read-only and bounded (see
+    // Session::query_read_only).
+    ResultSet query_read_only(std::string_view sql, const Binds& binds,
+                              const ReadOnlyLimits& limits);
 
     const ProcedureDescription& describe_procedure(std::string_view name);
     // Values by position from 0; positions not given are NULL. Returns the
@@ -40,7 +44,7 @@ public:
     void rollback();
     bool in_transaction() const;
 
-private:
+  private:
     Session& session();
     template <typename F>
     auto run(F&& f) -> decltype(f(std::declval<Session&>()));
@@ -54,7 +58,7 @@ private:
 // A stored procedure prepared for a call, addressed by position as the
 // original's stored-procedure component: set values, execute, read values back.
 class StoredProcedure {
-public:
+  public:
     StoredProcedure(Connection& connection, std::string name);
 
     std::size_t parameter_count() const { return description_->parameters.size(); }
@@ -64,7 +68,7 @@ public:
     void execute();
     const Value& get(std::size_t position) const;
 
-private:
+  private:
     Connection& connection_;
     const ProcedureDescription* description_;
     std::vector<Value> values_;

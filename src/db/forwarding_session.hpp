@@ -23,6 +23,11 @@ class ForwardingSession : public Session {
         before_statement();
         return inner_->execute(sql, binds);
     }
+    ResultSet query_read_only(std::string_view sql, const Binds& binds,
+                              const ReadOnlyLimits& limits) override {
+        before_statement();
+        return inner_->query_read_only(sql, binds, limits);
+    }
     ProcedureDescription describe_procedure(std::string_view name) override {
         before_statement();
         return inner_->describe_procedure(name);

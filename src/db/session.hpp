@@ -9,6 +9,7 @@
 
 #include "db/binds.hpp"
 #include "db/procedure.hpp"
+#include "db/read_only.hpp"
 #include "db/result_set.hpp"
 
 namespace dero::db {
@@ -37,6 +38,11 @@ class Session {
     virtual ResultSet query(std::string_view sql, const Binds& binds) = 0;
     // Rows affected.
     virtual std::int64_t execute(std::string_view sql, const Binds& binds) = 0;
+    // One query that only reads, within `limits` (see db/read_only.hpp);
+    // refused inside a transaction. Whatever happens, the session is left as
+    // it was.
+    virtual ResultSet query_read_only(std::string_view sql, const Binds& binds,
+                                      const ReadOnlyLimits& limits) = 0;
 
     virtual ProcedureDescription describe_procedure(std::string_view name) = 0;
     // `arguments` has one value per parameter of `procedure`, by position; the

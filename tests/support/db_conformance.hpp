@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -354,6 +355,102 @@ TEST_P(DbConformance, ReconnectsAfterALostConnection) {
     // The next statement connects again; the lost transaction is gone.
     EXPECT_EQ(count(c), 1);
     EXPECT_EQ(losing->opened, 2);
+}
+
+// Client SQL runs read-only and bounded; whatever it tries, the session goes
+// on as before.
+TEST_P(DbConformance, ReadOnlyQueriesRefuseEverythingButReading) {
+    db->execute("INSERT INTO ITEM (CD_ITEM, NO_ITEM) VALUES (1, 'Pen')");
+    db->execute("INSERT INTO ITEM (CD_ITEM, NO_ITEM) VALUES (2, 'Ink')");
+    const db::ReadOnlyLimits limits;
+    const char* refused[] = {
+        "INSERT INTO ITEM (CD_ITEM) VALUES (9)",
+        "UPDATE ITEM SET NO_ITEM = 'x'",
+        "DELETE FROM ITEM",
+        "CREATE TABLE ESCAPED (A NUMBER)",
+        "DROP TABLE ITEM",
+        "BEGIN DELETE FROM ITEM; END;",
+        "SELECT CD_ITEM FROM ITEM; DELETE FROM ITEM",
+        "WITH X AS (SELECT 1 N FROM DUAL) DELETE FROM ITEM",
+        "ATTACH DATABASE 'escaped.db' AS ESCAPED",
+        "PRAGMA query_only = OFF",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        try {
+            db->query_read_only(sql, {}, limits);
+            ADD_FAILURE() << "not refused";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_FALSE(e.connection_lost()) << e.what();
+        }
+    }
+    EXPECT_EQ(count(*db), 2);
+    EXPECT_THROW(db->query("SELECT * FROM ESCAPED"), db::DatabaseError);
+
+    struct Allowed {
+        const char* sql;
+        db::Binds binds;
+        std::size_t rows;
+    };
+    const Allowed allowed[] = {
+        {"SELECT CD_ITEM, NO_ITEM FROM ITEM ORDER BY CD_ITEM", {}, 2},
+        {"select no_item from item where cd_item = :cd", {{"CD", 2}}, 1},
+        {"SELECT A.CD_ITEM FROM ITEM A, ITEM B WHERE A.CD_ITEM = B.CD_ITEM", {}, 2},
+        {"SELECT COUNT(*) QTD, MAX(NO_ITEM) M FROM ITEM", {}, 1},
+        {"SELECT * FROM (SELECT CD_ITEM FROM ITEM ORDER BY CD_ITEM) WHERE ROWNUM <= 1", {}, 1},
+    };
+    for (const auto& a : allowed) {
+        SCOPED_TRACE(a.sql);
+        auto rows = db->query_read_only(a.sql, a.binds, limits);
+        EXPECT_EQ(rows.size(), a.rows);
+    }
+    auto named =
+        db->query_read_only("SELECT NO_ITEM FROM ITEM WHERE CD_ITEM = :CD", {{"CD", 1}}, limits);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named.text(0, "NO_ITEM"), "Pen");
+
+    // The session writes as before: autocommit and a transaction of its own.
+    db->execute("INSERT INTO ITEM (CD_ITEM) VALUES (3)");
+    db->begin();
+    db->execute("INSERT INTO ITEM (CD_ITEM) VALUES (4)");
+    db->commit();
+    EXPECT_EQ(count(*connect()), 4);
+}
+
+TEST_P(DbConformance, ReadOnlyQueriesStopAtTheirBoundsAndTheSessionGoesOn) {
+    for (int i = 1; i <= 40; ++i)
+        db->execute("INSERT INTO ITEM (CD_ITEM) VALUES (:CD)", {{"CD", i}});
+
+    // Fourty rows to the sixth power: far longer than the bound.
+    const db::ReadOnlyLimits quick{std::chrono::milliseconds(200), 0};
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        db->query_read_only("SELECT COUNT(*) N FROM ITEM A, ITEM B, ITEM C, ITEM D, ITEM E, ITEM F",
+                            {}, quick);
+        ADD_FAILURE() << "not stopped";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.code(), db::kLimitExceededCode) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+
+    const db::ReadOnlyLimits two_rows{std::chrono::seconds(60), 2};
+    EXPECT_EQ(
+        db->query_read_only("SELECT CD_ITEM FROM ITEM WHERE CD_ITEM <= 2", {}, two_rows).size(),
+        2u);
+    try {
+        db->query_read_only("SELECT CD_ITEM FROM ITEM WHERE CD_ITEM <= 3", {}, two_rows);
+        ADD_FAILURE() << "not stopped";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.code(), db::kLimitExceededCode) << e.what();
+    }
+
+    // Inside a transaction it is refused, and the transaction goes on.
+    db->begin();
+    db->execute("INSERT INTO ITEM (CD_ITEM) VALUES (41)");
+    EXPECT_THROW(db->query_read_only("SELECT CD_ITEM FROM ITEM", {}, two_rows), db::DatabaseError);
+    db->execute("INSERT INTO ITEM (CD_ITEM) VALUES (42)");
+    db->commit();
+    EXPECT_EQ(count(*connect()), 42);
 }
 
 }  // namespace dero::test

@@ -25,6 +25,10 @@ class FakeSession : public db::Session {
     ~FakeSession() override { --db_.open_now; }
     db::ResultSet query(std::string_view, const db::Binds&) override { return {}; }
     std::int64_t execute(std::string_view, const db::Binds&) override { return 0; }
+    db::ResultSet query_read_only(std::string_view, const db::Binds&,
+                                  const db::ReadOnlyLimits&) override {
+        return {};
+    }
     db::ProcedureDescription describe_procedure(std::string_view) override { return {}; }
     std::vector<db::Value> call_procedure(const db::ProcedureDescription&,
                                           const std::vector<db::Value>&) override {

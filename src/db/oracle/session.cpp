@@ -1,5 +1,8 @@
 #include "db/oracle/session.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "db/error.hpp"
@@ -191,15 +194,70 @@ std::uint32_t OracleSession::run(dpiStmt* stmt) {
 ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
     auto stmt = prepare(sql);
     auto bound = bind_statement(stmt.get(), binds);
-    check(dpiStmt_setFetchArraySize(stmt.get(), kFetchArraySize));
-    const std::uint32_t count = run(stmt.get());
+    return fetch_all(stmt.get(), ReadOnlyLimits{std::chrono::milliseconds(0), 0});
+}
+
+ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& binds,
+                                         const ReadOnlyLimits& limits) {
+    // SET TRANSACTION must open a transaction; one with changes of its own
+    // cannot become read-only.
+    if (in_transaction_)
+        throw read_only_refusal("a read-only query inside an open transaction");
+    auto stmt = prepare(sql);
+    // Decided before anything runs: DDL would commit and take effect at once
+    // whatever transaction it is in, and a PL/SQL block may do anything.
+    dpiStmtInfo info{};
+    check(dpiStmt_getInfo(stmt.get(), &info));
+    if (!info.isQuery)
+        throw read_only_refusal("only a query may run here");
+    auto bound = bind_statement(stmt.get(), binds);
+
+    std::uint32_t previous_timeout = 0;
+    check(dpiConn_getCallTimeout(conn_.get(), &previous_timeout));
+    // Ends the read-only transaction and restores the call timeout, whatever
+    // became of the query; nothing is left to roll back but the snapshot.
+    struct Restore {
+        OracleSession& session;
+        std::uint32_t timeout;
+        ~Restore() {
+            if (session.lost_)
+                return;
+            dpiConn_rollback(session.conn_.get());
+            dpiConn_setCallTimeout(session.conn_.get(), timeout);
+        }
+    } restore{*this, previous_timeout};
+    {
+        // Not through run(): its commit would end the transaction at once.
+        auto set = prepare("SET TRANSACTION READ ONLY");
+        std::uint32_t columns = 0;
+        check(dpiStmt_execute(set.get(), DPI_MODE_EXEC_DEFAULT, &columns));
+    }
+    const auto ms = limits.time.count();
+    check(dpiConn_setCallTimeout(
+        conn_.get(),
+        ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<long long>(ms, UINT32_MAX))));
+    try {
+        return fetch_all(stmt.get(), limits);
+    } catch (const DatabaseError& e) {
+        // DPI-1067: call timeout exceeded.
+        if (std::string_view(e.what()).substr(0, 8) == "DPI-1067")
+            throw DatabaseError(time_limit_exceeded(limits).what(), kLimitExceededCode,
+                                e.connection_lost());
+        throw;
+    }
+}
+
+ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) {
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    check(dpiStmt_setFetchArraySize(stmt, kFetchArraySize));
+    const std::uint32_t count = run(stmt);
 
     ResultSet result;
     std::vector<dpiDataTypeInfo> types(count);
     result.columns.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         dpiQueryInfo info{};
-        check(dpiStmt_getQueryInfo(stmt.get(), i + 1, &info));
+        check(dpiStmt_getQueryInfo(stmt, i + 1, &info));
         std::string name(info.name, info.nameLength);
         try {
             result.columns.push_back(Column{name, column_type(info.typeInfo)});
@@ -207,13 +265,13 @@ ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
             throw DatabaseError("column " + name + ": " + e.what());
         }
         types[i] = info.typeInfo;
-        define_column(stmt.get(), i + 1, info.typeInfo, ctx_);
+        define_column(stmt, i + 1, info.typeInfo, ctx_);
     }
 
     for (;;) {
         int found = 0;
         std::uint32_t buffer_row = 0;
-        check(dpiStmt_fetch(stmt.get(), &found, &buffer_row));
+        check(dpiStmt_fetch(stmt, &found, &buffer_row));
         if (!found)
             break;
         std::vector<Value> row;
@@ -221,10 +279,15 @@ ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
         for (std::uint32_t i = 0; i < count; ++i) {
             dpiNativeTypeNum native = 0;
             dpiData* data = nullptr;
-            check(dpiStmt_getQueryValue(stmt.get(), i + 1, &native, &data));
+            check(dpiStmt_getQueryValue(stmt, i + 1, &native, &data));
             row.push_back(to_value(native, *data, types[i]));
         }
         result.rows.push_back(std::move(row));
+        if (limits.max_rows > 0 && result.rows.size() > limits.max_rows)
+            throw row_limit_exceeded(limits);
+        // The call timeout bounds each round trip; this bounds the whole fetch.
+        if (limits.time.count() > 0 && std::chrono::steady_clock::now() > deadline)
+            throw time_limit_exceeded(limits);
     }
     return result;
 }

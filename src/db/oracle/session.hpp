@@ -20,6 +20,8 @@ class OracleSession : public Session {
 
     ResultSet query(std::string_view sql, const Binds& binds) override;
     std::int64_t execute(std::string_view sql, const Binds& binds) override;
+    ResultSet query_read_only(std::string_view sql, const Binds& binds,
+                              const ReadOnlyLimits& limits) override;
     ProcedureDescription describe_procedure(std::string_view name) override;
     std::vector<Value> call_procedure(const ProcedureDescription& procedure,
                                       const std::vector<Value>& arguments) override;
@@ -40,6 +42,9 @@ class OracleSession : public Session {
     std::vector<Bound> bind_statement(dpiStmt* stmt, const Binds& binds);
     // Executes; returns the number of query columns.
     std::uint32_t run(dpiStmt* stmt);
+    // Executes a prepared query and fetches its rows within `limits` (zero
+    // limits for none).
+    ResultSet fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits);
     void check(int status);
 
     dpiContext* ctx_;

@@ -6,6 +6,7 @@
 
 #include "db/error.hpp"
 #include "db/sqlite/names.hpp"
+#include "db/sqlite/read_only_guard.hpp"
 
 namespace dero::db::sqlite::engine {
 
@@ -397,7 +398,7 @@ void EngineSession::release_turn_if_ended() {
 }
 
 void EngineSession::step_all(sqlite3_stmt* stmt, const Translation& t, bool fetch,
-                             ResultSet& result) {
+                             ResultSet& result, std::size_t max_rows) {
     const int n = sqlite3_column_count(stmt);
     const auto deadline = std::chrono::steady_clock::now() + options_.busy_timeout;
     for (;;) {
@@ -413,6 +414,10 @@ void EngineSession::step_all(sqlite3_stmt* stmt, const Translation& t, bool fetc
                     stmt, i, k < t.column_types.size() ? t.column_types[k] : Type::Null));
             }
             result.rows.push_back(std::move(row));
+            if (max_rows > 0 && result.rows.size() > max_rows) {
+                sqlite3_reset(stmt);
+                throw row_limit_exceeded(ReadOnlyLimits{std::chrono::milliseconds(0), max_rows});
+            }
             continue;
         }
         if (rc == SQLITE_DONE)
@@ -429,6 +434,10 @@ void EngineSession::step_all(sqlite3_stmt* stmt, const Translation& t, bool fetc
         std::string message = sqlite3_errmsg(db_.get());
         sqlite3_reset(stmt);
         after_error();
+        // A statement prepared before a client's query began and run by a
+        // routine inside it found the connection read-only.
+        if (read_only_ && (rc & 0xff) == SQLITE_READONLY && !refused_)
+            refused_ = "a routine that writes";
         throw DatabaseError(message, rc, loses_connection(rc));
     }
 }
@@ -476,13 +485,17 @@ ResultSet EngineSession::run(std::string_view sql, const Binds& binds, bool fetc
         }
     } reset{entry};
     entry->running = true;
+    return run_prepared(stmt, t, binds, fetch, changes);
+}
 
+ResultSet EngineSession::run_prepared(sqlite3_stmt* stmt, const Translation& t, const Binds& binds,
+                                      bool fetch, std::int64_t& changes, std::size_t max_rows) {
     auto values = resolve_binds(t.placeholders, binds);
     for (std::size_t k = 0; k < values.size(); ++k)
         bind_value(stmt, static_cast<int>(k + 1), *values[k]);
 
     ResultSet result;
-    step_all(stmt, t, fetch, result);
+    step_all(stmt, t, fetch, result, max_rows);
     changes = t.kind == StatementKind::Select ? 0 : sqlite3_changes64(db_.get());
     if (fetch) {
         const int n = sqlite3_column_count(stmt);
@@ -553,9 +566,61 @@ std::int64_t EngineSession::execute(std::string_view sql, const Binds& binds) {
     return changes;
 }
 
+ResultSet EngineSession::query_read_only(std::string_view sql, const Binds& binds,
+                                         const ReadOnlyLimits& limits) {
+    check_transaction();
+    // As on Oracle, where a read-only transaction must be the first thing a
+    // transaction does.
+    if (writing_transaction())
+        throw read_only_refusal("a read-only query inside an open transaction");
+    register_routines();
+    auto t = translation(sql);
+    if (t->kind != StatementKind::Select)
+        throw read_only_refusal("only a query may run here");
+
+    Depth depth(depth_);
+    context_.statement_time = context_.clock();
+    ReadOnlyGuard guard(db_.get(), limits);
+    read_only_ = true;
+    refused_.reset();
+    struct Clear {
+        EngineSession& session;
+        ~Clear() {
+            session.read_only_ = false;
+            session.refused_.reset();
+        }
+    } clear{*this};
+    try {
+        // Prepared here, under the guard's authorizer, never from the cache.
+        auto stmt = prepare(db_.get(), t->sql);
+        if (!sqlite3_stmt_readonly(stmt.get()))
+            throw read_only_refusal("a statement that writes");
+        std::int64_t changes = 0;
+        return run_prepared(stmt.get(), *t, binds, true, changes, limits.max_rows);
+    } catch (const DatabaseError& e) {
+        if (guard.timed_out())
+            throw time_limit_exceeded(limits);
+        if (guard.denied())
+            throw read_only_refusal(*guard.denied());
+        if (refused_)
+            throw read_only_refusal(*refused_);
+        throw;
+    }
+}
+
+void EngineSession::refuse_when_read_only(std::string_view what) {
+    if (!read_only_)
+        return;
+    // Remembered: a routine's error reaches the query as a plain message.
+    if (!refused_)
+        refused_ = std::string(what);
+    throw read_only_refusal(what);
+}
+
 // Sequences --------------------------------------------------------------------
 
 std::int64_t EngineSession::next_value(std::string_view sequence) {
+    refuse_when_read_only("sequence draw (NEXTVAL)");
     auto name = upper_name(sequence);
     auto value = database_->sequences().next(name);
     current_values_[name] = value;
@@ -586,6 +651,7 @@ ProcedureDescription EngineSession::describe_procedure(std::string_view name) {
 std::vector<Value> EngineSession::call_procedure(const ProcedureDescription& procedure,
                                                  const std::vector<Value>& arguments) {
     check_transaction();
+    refuse_when_read_only("procedure call " + procedure.name);
     auto key = upper_name(procedure.name);
     const auto* def = options_.routines->procedure(key);
     if (!def)

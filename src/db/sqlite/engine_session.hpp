@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class EngineSession final : public Session, private Catalog {
 
     ResultSet query(std::string_view sql, const Binds& binds) override;
     std::int64_t execute(std::string_view sql, const Binds& binds) override;
+    ResultSet query_read_only(std::string_view sql, const Binds& binds,
+                              const ReadOnlyLimits& limits) override;
     ProcedureDescription describe_procedure(std::string_view name) override;
     std::vector<Value> call_procedure(const ProcedureDescription& procedure,
                                       const std::vector<Value>& arguments) override;
@@ -48,8 +51,15 @@ class EngineSession final : public Session, private Catalog {
     Stamp stamp() const;
     std::shared_ptr<const Translation> translation(std::string_view sql);
     ResultSet run(std::string_view sql, const Binds& binds, bool fetch, std::int64_t& changes);
+    // Binds, steps and reads the rows of a prepared statement; at most
+    // `max_rows` rows when that is not zero.
+    ResultSet run_prepared(sqlite3_stmt* stmt, const Translation& t, const Binds& binds, bool fetch,
+                           std::int64_t& changes, std::size_t max_rows = 0);
     void run_definition(const Translation& t);
-    void step_all(sqlite3_stmt* stmt, const Translation& t, bool fetch, ResultSet& result);
+    void step_all(sqlite3_stmt* stmt, const Translation& t, bool fetch, ResultSet& result,
+                  std::size_t max_rows);
+    // Throws the read-only refusal while a client's query runs.
+    void refuse_when_read_only(std::string_view what);
     void register_routines();
     void check_transaction();
     // Throws (connection lost) after rolling back when the file this
@@ -77,9 +87,11 @@ class EngineSession final : public Session, private Catalog {
     // error: statements are refused until the caller rolls back, so that no
     // later statement commits on its own what was meant to be part of it.
     bool transaction_lost_ = false;
-    int depth_ = 0;            // statements running (stored functions nest them)
-    int call_depth_ = 0;       // procedure calls running
-    bool holds_turn_ = false;  // among the writers of the database file
+    int depth_ = 0;                       // statements running (stored functions nest them)
+    int call_depth_ = 0;                  // procedure calls running
+    bool holds_turn_ = false;             // among the writers of the database file
+    bool read_only_ = false;              // a client's query runs (query_read_only)
+    std::optional<std::string> refused_;  // what it tried that a read-only query may not
 };
 
 }  // namespace dero::db::sqlite::engine

@@ -40,6 +40,10 @@ class RecordingSession : public db::Session {
   public:
     explicit RecordingSession(Ledger& d) : d_(d) {}
     db::ResultSet query(std::string_view, const db::Binds&) override { return {}; }
+    db::ResultSet query_read_only(std::string_view, const db::Binds&,
+                                  const db::ReadOnlyLimits&) override {
+        return {};
+    }
     std::int64_t execute(std::string_view sql, const db::Binds&) override {
         if (sql == "FAIL")
             throw db::DatabaseError("ORA-00060: deadlock detected while waiting for resource", 60);
