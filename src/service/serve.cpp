@@ -15,6 +15,7 @@
 #include "config/ini_file.hpp"
 #include "db/factory/open_connection.hpp"
 #include "log/log_file.hpp"
+#include "paths/paths_section.hpp"
 #include "server/transports/rpc_server.hpp"
 #include "service/file_limit.hpp"
 #include "service/method_handlers.hpp"
@@ -200,12 +201,14 @@ int serve(const std::filesystem::path& working_folder) {
     config::ConnectionSettings cs;
     std::optional<config::IniFile> ini;
     ServerOptions options;
+    paths::PathMap path_map;
     try {
         cs = config::load_connection_settings(working_folder, log);
         regional::set_current(cs.regional);
         ini.emplace(cs.file);
         options = read_server_options(*ini);
         fit_connections_to_file_limit(options);
+        path_map = paths::read_path_map(*ini);
     } catch (const config::ConfigFileNotFound& e) {
         log(std::string("Sem permissão para iniciar: ") + e.what());
         std::cerr << "dero-mobile: " << e.what() << "\n";
@@ -224,6 +227,7 @@ int serve(const std::filesystem::path& working_folder) {
     context.log_file = &log_file;
     context.working_folder = working_folder;
     context.upload_limits = options.uploads;
+    context.paths = std::move(path_map);
     server::session::SessionManager sessions(context, options.sessions);
 
     // The start-up connection stays open for the life of the process and

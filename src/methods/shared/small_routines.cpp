@@ -219,14 +219,18 @@ void empty_folder(const fs::path& folder) {
 
 }  // namespace
 
-void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
+void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho,
+                   const paths::PathMap& map) {
     std::error_code ec;
     const auto base = fs::weakly_canonical(working_folder, ec);
     if (ec)
         return;
-    fs::path folder(vCaminho);
-    if (folder.is_relative())
-        folder = base / folder;
+    fs::path folder;
+    try {
+        folder = map.to_host(vCaminho, base);
+    } catch (const paths::UnmappedPath&) {
+        return;  // not a folder of this host: nothing of it to empty
+    }
     folder = fs::weakly_canonical(folder, ec);
     if (ec)
         return;
@@ -238,7 +242,7 @@ void RemoveArquivo(const fs::path& working_folder, std::string_view vCaminho) {
 }
 
 void RemoveArquivo(ServerModule& module, std::string_view vCaminho) {
-    RemoveArquivo(module.working_folder(), vCaminho);
+    RemoveArquivo(module.working_folder(), vCaminho, module.context().paths);
 }
 
 void RemoveArquivoRemoto(ServerModule& module, std::string_view vCaminho) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paths/path_map.hpp"
 #include "server/rpc/method_table.hpp"
 #include "server/session/server_module.hpp"
 
@@ -58,10 +59,13 @@ std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto);
 std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64);
 
 // Deletes every file directly in the folder (sub-folders are not entered;
-// what cannot be deleted stays). A relative path is taken from the working
-// folder, and a folder outside the working folder is left alone.
+// what cannot be deleted stays). The folder is named as the suite stores it
+// and reaches the disk through the path map (a relative one is taken from the
+// working folder); a folder outside the working folder, or one the map does
+// not place on this host, is left alone.
 void RemoveArquivo(ServerModule& module, std::string_view vCaminho);
-void RemoveArquivo(const std::filesystem::path& working_folder, std::string_view vCaminho);
+void RemoveArquivo(const std::filesystem::path& working_folder, std::string_view vCaminho,
+                   const paths::PathMap& map = paths::PathMap{});
 // RemoveArquivo as a remote client may call it: only a folder strictly inside
 // the picture copy root (links and ".." resolved) is emptied; any other path
 // is refused as a bad argument and nothing is touched.

@@ -12,6 +12,7 @@
 
 #include "db/connection.hpp"
 #include "log/log_file.hpp"
+#include "paths/path_map.hpp"
 
 namespace dero::server::session {
 
@@ -32,6 +33,9 @@ struct ModuleContext {
     log::LogFile* log_file = nullptr;  // shared by all writers
     std::filesystem::path working_folder;
     UploadLimits upload_limits;
+    // Where the folders the suite stores lie on this host (the configuration
+    // file's [CAMINHOS] section).
+    paths::PathMap paths;
 };
 
 // One row of the module's in-memory order table (TIPO, CODIGO, SEQUENCIA,

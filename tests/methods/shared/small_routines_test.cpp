@@ -82,5 +82,24 @@ TEST(RemoveArquivo, EmptiesOnlyFoldersInsideTheWorkingFolder) {
     EXPECT_NO_THROW(RemoveArquivo(work, "empty"));
 }
 
+TEST(RemoveArquivo, TakesTheFolderAsTheSuiteStoresIt) {
+    test::TempDir root;
+    const auto work = root / "work";
+    for (const char* file : {"work/Imagem_Mobile/1/a.jpg", "work/Imagem_Mobile/2/a.jpg",
+                             "work/Imagem_Mobile/3/a.jpg", "work/Imagem_Mobile/4/a.jpg"})
+        root.write(file, "x");
+    paths::PathMap map;
+    map.add(R"(C:\DERO)", work);
+
+    RemoveArquivo(work, R"(Imagem_Mobile\1)", map);
+    RemoveArquivo(work, R"(c:\dero\Imagem_Mobile\2)", map);
+    RemoveArquivo(work, R"(D:\DERO\Imagem_Mobile\3)", map);  // not on this host
+    RemoveArquivo(work, R"(Imagem_Mobile\..\..\work\Imagem_Mobile\4)");
+    EXPECT_FALSE(std::filesystem::exists(work / "Imagem_Mobile/1/a.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(work / "Imagem_Mobile/2/a.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(work / "Imagem_Mobile/3/a.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(work / "Imagem_Mobile/4/a.jpg"));
+}
+
 }  // namespace
 }  // namespace dero::methods::shared
