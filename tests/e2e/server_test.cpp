@@ -409,6 +409,12 @@ TEST(Server, AnnouncedLengthsTakeNoMemoryBeforeTheirBytesArrive) {
 }
 
 TEST(Server, RunningOutOfMemoryFailsOnlyThatRequest) {
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer's allocator reserves its shadow memory up front
+    // and aborts when a reservation fails: an address-space limit says
+    // nothing about the server there.
+    GTEST_SKIP() << "not meaningful under the address sanitizer";
+#endif
     ServerFolder folder;
     auto server = folder.start_serving();
     const pid_t pid = server->pid();
