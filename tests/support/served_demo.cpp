@@ -22,20 +22,9 @@ ServedDemo::ServedDemo() : http_(free_port()), tcp_(free_port()) {
         ADD_FAILURE() << "demo folder not made: " << made.err;
         return;
     }
-    dir_.write("Zozuzuz32.dll",
-               "[CONEXAO]\r\nUSUARIO=demo\r\nPASS=demo\r\nSERVER=sqlite:demo.db"
-               "\r\n[SINCRONISMO]\r\nPORTA_SINCRONISMO=" +
-                   std::to_string(http_) + "\r\nPORTA_TCP=" + std::to_string(tcp_) +
-                   "\r\n[SERVIDOR_MOBILE]\r\nENDERECO=127.0.0.1\r\n");
-    fs::create_directories(dir_ / "system");
-    server_ = std::make_unique<ChildProcess>(
-        server_binary(), std::vector<std::string>{"serve", "--dir", dir_.path().string()},
-        dir_ / "system",
-        std::map<std::string, std::string>{{"DERO_MOBILE_SYSTEM_DIR", (dir_ / "system").string()}});
-    if (!wait_for_port(http_, 20s)) {
-        ADD_FAILURE() << "server did not listen; stderr: " << server_->err();
+    server_ = serve_folder(dir_.path(), "sqlite:demo.db", http_, tcp_);
+    if (::testing::Test::HasFailure())
         return;
-    }
     // The transports listen before the database check ends.
     for (int i = 0; i < 1000; ++i) {
         const auto lines = log_texts(dir_.path());

@@ -1,5 +1,7 @@
 #include "support/server_process.hpp"
 
+#include <gtest/gtest.h>
+
 #include "regional/ansi.hpp"
 
 #include <arpa/inet.h>
@@ -157,6 +159,25 @@ std::vector<std::string> log_texts(const fs::path& folder) {
         }
     }
     return lines;
+}
+
+std::unique_ptr<ChildProcess> serve_folder(const std::filesystem::path& folder,
+                                           const std::string& server, std::uint16_t http,
+                                           std::uint16_t tcp) {
+    {
+        std::ofstream config(folder / "Zozuzuz32.dll", std::ios::binary | std::ios::trunc);
+        config << "[CONEXAO]\r\nUSUARIO=demo\r\nPASS=demo\r\nSERVER=" << server
+               << "\r\n[SINCRONISMO]\r\nPORTA_SINCRONISMO=" << http << "\r\nPORTA_TCP=" << tcp
+               << "\r\n[SERVIDOR_MOBILE]\r\nENDERECO=127.0.0.1\r\n";
+    }
+    const auto system = folder / "system";
+    std::filesystem::create_directories(system);
+    auto process = std::make_unique<ChildProcess>(
+        server_binary(), std::vector<std::string>{"serve", "--dir", folder.string()}, system,
+        std::map<std::string, std::string>{{"DERO_MOBILE_SYSTEM_DIR", system.string()}});
+    if (!wait_for_port(http, std::chrono::seconds(20)))
+        ADD_FAILURE() << "server did not listen; stderr: " << process->err();
+    return process;
 }
 
 }  // namespace dero::test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ class ChildProcess {
 
 // True once something accepts connections on the port.
 bool wait_for_port(std::uint16_t port, std::chrono::milliseconds timeout);
+
+// Writes `folder`'s configuration file for the database `server` (as the
+// configuration's SERVER value) on 127.0.0.1 and the given ports, starts
+// `dero-mobile serve` on it (with an empty system folder inside it) and waits
+// until its HTTP port listens; a failure is reported to the running test.
+std::unique_ptr<ChildProcess> serve_folder(const std::filesystem::path& folder,
+                                           const std::string& server, std::uint16_t http,
+                                           std::uint16_t tcp);
 
 // The lines of the log files in `folder`/LOG, in file order, each without the
 // time stamp (everything up to and including the first " - ").

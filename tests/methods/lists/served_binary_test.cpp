@@ -23,19 +23,8 @@ const std::string kBase = "/datasnap/rest/TServerMethods1/";
 class ServedLists : public ::testing::Test {
   protected:
     ServedLists() : http_(::dero::test::free_port()), tcp_(::dero::test::free_port()) {
-        dir_.write("Zozuzuz32.dll",
-                   "[CONEXAO]\r\nUSUARIO=demo\r\nPASS=demo\r\nSERVER=sqlite:" +
-                       demo_.database_file().string() + "\r\n[SINCRONISMO]\r\nPORTA_SINCRONISMO=" +
-                       std::to_string(http_) + "\r\nPORTA_TCP=" + std::to_string(tcp_) +
-                       "\r\n[SERVIDOR_MOBILE]\r\nENDERECO=127.0.0.1\r\n");
-        std::filesystem::create_directories(dir_ / "system");
-        server_ = std::make_unique<::dero::test::ChildProcess>(
-            ::dero::test::server_binary(),
-            std::vector<std::string>{"serve", "--dir", dir_.path().string()}, dir_.path(),
-            std::map<std::string, std::string>{
-                {"DERO_MOBILE_SYSTEM_DIR", (dir_ / "system").string()}});
-        if (!::dero::test::wait_for_port(http_, 20s))
-            ADD_FAILURE() << "server did not listen; stderr: " << server_->err();
+        server_ = ::dero::test::serve_folder(
+            dir_.path(), "sqlite:" + demo_.database_file().string(), http_, tcp_);
     }
 
     // The log lines after `from`, without the writer's "Erro: ".
