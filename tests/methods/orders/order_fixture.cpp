@@ -134,7 +134,8 @@ std::int64_t OrderDatabase::count(const std::string& sql, const db::Binds& binds
 
 void OrderDatabase::set_next_value(const std::string& sequence, std::int64_t next) {
     // The engine keeps its sequences in a store of their own beside the
-    // database file, drawn without a cache.
+    // database file; a process holding a block of values drops it once it
+    // sees the stored next value changed.
     sqlite3* store = nullptr;
     const std::string file = demo_.database_file().string() + ".sequences";
     ASSERT_EQ(sqlite3_open(file.c_str(), &store), SQLITE_OK);
