@@ -1,5 +1,6 @@
 #include "service/method_handlers.hpp"
 
+#include "methods/collection/collection.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/shared/small_routines.hpp"
@@ -10,6 +11,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::shared::bind_small_routines(table);
   methods::lists::bind_master_data_lists(table);
   methods::orders::bind_order_methods(table);
+  methods::collection::bind_collection_methods(table);
 }
 
 } // namespace dero::service
