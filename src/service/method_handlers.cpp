@@ -1,6 +1,7 @@
 #include "service/method_handlers.hpp"
 
 #include "methods/collection/collection.hpp"
+#include "methods/inventory/inventory.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/shared/small_routines.hpp"
@@ -12,6 +13,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::lists::bind_master_data_lists(table);
   methods::orders::bind_order_methods(table);
   methods::collection::bind_collection_methods(table);
+  methods::inventory::bind_inventory_methods(table);
 }
 
 } // namespace dero::service

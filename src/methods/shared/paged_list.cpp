@@ -110,12 +110,12 @@ constexpr std::size_t kKeysPerStatement = 500;
 }  // namespace
 
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
-                                              const WindowKeys& keys) {
+                                              const WindowKeys& keys, std::string_view order_by) {
     std::vector<db::ResultSet> results;
     for (std::size_t from = 0; from < keys.keys.size(); from += kKeysPerStatement) {
         const std::size_t to = std::min(keys.keys.size(), from + kKeysPerStatement);
         std::string sql(statement);
-        sql.reserve(statement.size() + 8 * (to - from) + 8);
+        sql.reserve(statement.size() + 8 * (to - from) + 8 + order_by.size());
         sql += " IN (";
         db::Binds binds;
         binds.reserve(to - from);
@@ -126,16 +126,19 @@ std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_
             binds.push_back({std::move(name), *keys.keys[i]});
         }
         sql += ")";
+        sql += order_by;
         results.push_back(module.connection().query(sql, binds));
     }
     return results;
 }
 
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
-                              std::string_view key, std::string key_text) {
+                              std::string_view key, std::string key_text,
+                              std::string_view order_by) {
     std::string sql(statement);
     sql += " = :";
     sql += key;
+    sql += order_by;
     return module.connection().query(sql, {{std::string(key), std::move(key_text)}});
 }
 

@@ -43,8 +43,9 @@
 // Nested arrays are declared too: per kind of child, a statement that ends
 // with the column holding its owner's key. The engine completes it with
 // " IN (:C0, :C1, ...)" over the distinct keys of the window (500 keys per
-// statement at most, as Oracle takes 1000 values in an IN list) and gives
-// every object the children that carry its key, in the statement's order:
+// statement at most, as Oracle takes 1000 values in an IN list), then the
+// declared order, and gives every object the children that carry its key,
+// in the statement's order:
 // one statement per window and kind instead of one per row and kind, with
 // the same JSON. ChildFetch::PerRow runs " = :<key>" once per row instead
 // (the way the lists were first written; kept to check and measure against).
@@ -126,6 +127,9 @@ struct ChildDeclaration {
     std::string statement{};
     // The owner's key: a column of the list's rows and of the children's.
     std::string key{};
+    // The children's order, after the owner's condition, e.g.
+    // " ORDER BY P.NO_PRODUTO, I.NREG"; empty: the statement's own.
+    std::string order_by{};
     std::vector<ColumnField<Child>> fields{};
     std::vector<Child> Item::*array = nullptr;
 };
@@ -218,11 +222,13 @@ WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
 
 // The children statements of a window: one per slice of at most 500 keys.
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
-                                              const WindowKeys& keys);
+                                              const WindowKeys& keys,
+                                              std::string_view order_by = {});
 
 // The children of one row, selected by its key as text.
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
-                              std::string_view key, std::string key_text);
+                              std::string_view key, std::string key_text,
+                              std::string_view order_by = {});
 
 }  // namespace detail
 
@@ -234,7 +240,7 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
         if (fetch == ChildFetch::PerRow) {
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const db::ResultSet found =
-                    detail::children_of_row(module, d.statement, d.key, rows.text(r, d.key));
+                    detail::children_of_row(module, d.statement, d.key, rows.text(r, d.key), d.order_by);
                 if (found.empty())
                     continue;
                 const auto positions = detail::field_positions(found, d.fields);
@@ -245,7 +251,7 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
             return;
         }
         const detail::WindowKeys keys = detail::window_keys(rows, d.key);
-        for (const db::ResultSet& found : detail::children_of_window(module, d.statement, keys)) {
+        for (const db::ResultSet& found : detail::children_of_window(module, d.statement, keys, d.order_by)) {
             if (found.empty())
                 continue;
             const auto positions = detail::field_positions(found, d.fields);
