@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "log/client_text.hpp"
 #include "methods/inventory/inventory.hpp"
 #include "methods/inventory/open_inventory.hpp"
 #include "methods/shared/small_routines.hpp"
@@ -21,17 +22,16 @@ namespace {
 
 constexpr std::string_view kMethod = "RetornaQtdProdutoInventario";
 
-// What every lookup selects; :ID is the company whose cost is asked for
-// (null: the product's general cost).
-#define DERO_LOOKUP_COLUMNS(QTD)                   \
-    "SELECT P.CD_PRODUTO, P.UNIDADE_ESTOQUE, " QTD \
-    " QTD,"                                        \
-    "       PCK_VENDA.F_CALCULA_CUSTO_PRODUTO(P.CD_PRODUTO,'S',NULL,:ID) VL_CUSTO"
+// What every lookup selects.
+#define DERO_LOOKUP_COLUMNS(QTD) "SELECT P.CD_PRODUTO, P.UNIDADE_ESTOQUE, " QTD " QTD"
 #define DERO_LOOKUP_JOINS                                                \
     " INNER JOIN UNIDADES U ON P.UNIDADE_ESTOQUE = U.CD_UNIDADE"         \
     " INNER JOIN PLANO_CONTAS_PRODUTO PP"                                \
     "         ON P.CD_PLANO_CONTAS_PRODUTO = PP.CD_PLANO_CONTAS_PRODUTO" \
     " INNER JOIN GRUPO G ON P.CD_GRUPO = G.CD_GRUPO"
+// The inventory's stock.
+#define DERO_STOCK \
+    " (SELECT CD_ESTOQUE FROM INVENTARIO_ESTOQUE WHERE NR_INVENTARIO = :NR_INVENTARIO)"
 
 constexpr std::array<const char*, 4> kLookups = {
     // A package bar code of a product kept at the inventory's stock.
@@ -39,14 +39,14 @@ constexpr std::array<const char*, 4> kLookups = {
     "  FROM PRODUTO P"
     " INNER JOIN EMBALAGEM_PRODUTO EP ON P.CD_PRODUTO = EP.CD_PRODUTO"
     " INNER JOIN PRODUTO_ESTOQUE PE ON P.CD_PRODUTO = PE.CD_PRODUTO"
-    "        AND PE.CD_ESTOQUE = :CD_ESTOQUE" DERO_LOOKUP_JOINS
+    "        AND PE.CD_ESTOQUE =" DERO_STOCK DERO_LOOKUP_JOINS
     " WHERE P.ATIVO = 'S' AND EP.CODIGO_BARRA = :CODIGO",
     // A bar code of a product kept at the inventory's stock.
     DERO_LOOKUP_COLUMNS("1")
     "  FROM PRODUTO P"
     " INNER JOIN CODIGO_BARRA CB ON P.CD_PRODUTO = CB.CD_PRODUTO"
     " INNER JOIN PRODUTO_ESTOQUE PE ON P.CD_PRODUTO = PE.CD_PRODUTO"
-    "        AND PE.CD_ESTOQUE = :CD_ESTOQUE" DERO_LOOKUP_JOINS
+    "        AND PE.CD_ESTOQUE =" DERO_STOCK DERO_LOOKUP_JOINS
     " WHERE P.ATIVO = 'S' AND CB.CODIGO_BARRA = :CODIGO",
     // A serial number.
     DERO_LOOKUP_COLUMNS("1")
@@ -61,17 +61,33 @@ constexpr std::array<const char*, 4> kLookups = {
     "        OR (P.CD_PRODUTO_ADICIONAL = :CODIGO) OR (P.CODIGO_BARRA = :CODIGO))",
 };
 
+#undef DERO_STOCK
 #undef DERO_LOOKUP_COLUMNS
 #undef DERO_LOOKUP_JOINS
 
 struct Scanned {
-    db::Value produto, unidade, quantidade, custo;
+    db::Value produto, unidade, quantidade;
 };
+
+// The cost a product enters an inventory with: the company's own when the
+// suite keeps costs per company, else the product's general cost.
+db::Value cost(ServerModule& module, const OpenInventory& inventory, const db::Value& produto) {
+    const bool per_company =
+        shared::Checa_Parametro(module, "AO_UTILIZA_CUSTO_INDIVIDUAL_EMPRESA", false) == "S";
+    return module.connection()
+        .query(
+            "SELECT PCK_VENDA.F_CALCULA_CUSTO_PRODUTO(:CD_PRODUTO,'S',NULL,:ID) VL_CUSTO"
+            "  FROM DUAL",
+            {{"CD_PRODUTO", produto},
+             {"ID", per_company ? db::Value(inventory.company.to_text()) : db::Value()}})
+        .at(0, "VL_CUSTO");
+}
 
 // Adds the scan to the inventory's count of the product (a count never
 // given counts from zero), or inserts the product, not authorised, with the
 // scan as its count; then locks the product.
-void record(db::Connection& connection, const OpenInventory& inventory, const Scanned& scan) {
+void record(ServerModule& module, const OpenInventory& inventory, const Scanned& scan) {
+    auto& connection = module.connection();
     const db::Binds item = {{"NR_INVENTARIO", inventory.number},
                             {"CD_PRODUTO", scan.produto},
                             {"QTD", scan.quantidade}};
@@ -92,7 +108,7 @@ void record(db::Connection& connection, const OpenInventory& inventory, const Sc
              {"CD_PRODUTO", scan.produto},
              {"UNIDADE", scan.unidade},
              {"QTD", scan.quantidade},
-             {"CUSTO", scan.custo}});
+             {"CUSTO", cost(module, inventory, scan.produto)}});
     connection.execute(
         "UPDATE PRODUTO SET BLOQUEADO = 'I-' || :NR_INVENTARIO WHERE CD_PRODUTO = :CD_PRODUTO",
         {{"NR_INVENTARIO", inventory.number.to_text()}, {"CD_PRODUTO", scan.produto}});
@@ -104,40 +120,32 @@ bool RetornaQtdProdutoInventario(ServerModule& module, std::string_view vCodigoB
                                  std::string_view vNrInventario) {
     const auto number = inventory_number(vNrInventario);
     if (!number) {
-        module.log(std::string(kMethod) + " - Inventário '" + std::string(vNrInventario) +
+        module.log(std::string(kMethod) + " - Inventário '" + log::client_text(vNrInventario) +
                    "' não encontrado.");
         return false;
     }
-    const auto inventory = open_inventory(module, kMethod, *number);
-    if (!inventory)
-        return false;
-
     auto& connection = module.connection();
-    const bool per_company =
-        shared::Checa_Parametro(module, "AO_UTILIZA_CUSTO_INDIVIDUAL_EMPRESA", false) == "S";
-    const db::Binds binds = {
-        {"CODIGO", std::string(vCodigoBusca)},
-        {"CD_ESTOQUE", inventory->stock},
-        {"ID", per_company ? db::Value(inventory->company.to_text()) : db::Value()}};
+    const db::Binds binds = {{"CODIGO", std::string(vCodigoBusca)}, {"NR_INVENTARIO", *number}};
     std::optional<Scanned> scan;
     for (const char* lookup : kLookups) {
         const auto rows = connection.query(lookup, binds);
         if (rows.size() == 1) {
-            scan = Scanned{rows.at(0, "CD_PRODUTO"), rows.at(0, "UNIDADE_ESTOQUE"),
-                           rows.at(0, "QTD"), rows.at(0, "VL_CUSTO")};
+            scan =
+                Scanned{rows.at(0, "CD_PRODUTO"), rows.at(0, "UNIDADE_ESTOQUE"), rows.at(0, "QTD")};
             break;
         }
     }
-    if (!scan)
+    if (!scan) {
+        open_inventory(module, kMethod, *number);  // logs an inventory that is not open
         return false;
-
-    // The inventory is checked again under the lock: it may have been closed
-    // since.
+    }
+    // The inventory is checked under the lock that keeps its counts one at
+    // a time, so that it cannot close in between.
     return in_transaction(connection, [&] {
-        const auto locked = open_inventory(module, kMethod, *number);
-        if (!locked)
+        const auto inventory = open_inventory(module, kMethod, *number);
+        if (!inventory)
             return false;
-        record(connection, *locked, *scan);
+        record(module, *inventory, *scan);
         return true;
     });
 }
