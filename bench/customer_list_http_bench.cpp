@@ -35,13 +35,12 @@
 #include <vector>
 
 #include "db/factory/open_connection.hpp"
-#include "db/forwarding_session.hpp"
-#include "db/sqlite/catalogue_store.hpp"
 #include "db/sqlite/engine.hpp"
 #include "db/sqlite/functions.hpp"
 #include "db/sqlite/routines.hpp"
 #include "db/sqlite/translator.hpp"
 #include "demo/fixture.hpp"
+#include "engine_floor.hpp"
 #include "log/log_file.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/shared/list_method.hpp"
@@ -64,68 +63,10 @@ bool g_show_statements = false;
 
 const std::string kBase = "/datasnap/rest/TServerMethods1/";
 
-// A driver whose sessions keep the text and binds of every query they run.
-struct Recorded {
-    std::string sql;
-    db::Binds binds;
-};
-
-class RecordingSession : public db::ForwardingSession {
-  public:
-    RecordingSession(std::unique_ptr<db::Session> inner, std::vector<Recorded>& out)
-        : ForwardingSession(std::move(inner)), out_(out) {}
-    db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
-        out_.push_back({std::string(sql), binds});
-        return ForwardingSession::query(sql, binds);
-    }
-
-  private:
-    std::vector<Recorded>& out_;
-};
-
-class RecordingDriver : public db::Driver {
-  public:
-    explicit RecordingDriver(std::vector<Recorded>& out) : out_(out) {}
-    std::unique_ptr<db::Session> open(const db::ConnectParams& params) override {
-        return std::make_unique<RecordingSession>(inner_->open(params), out_);
-    }
-
-  private:
-    std::shared_ptr<db::Driver> inner_ = db::sqlite::make_sqlite_driver();
-    std::vector<Recorded>& out_;
-};
-
-// The schema and stored functions as the engine's translator sees them.
-class FileCatalog : public db::sqlite::Catalog {
-  public:
-    explicit FileCatalog(sqlite3* db) : schema_(db::sqlite::engine::load_schema(db)) {}
-    std::optional<std::vector<db::sqlite::CatalogColumn>> columns(
-        std::string_view table) const override {
-        std::string name(table);
-        for (auto& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        auto it = schema_->objects.find(name);
-        if (it == schema_->objects.end())
-            return std::nullopt;
-        return it->second;
-    }
-    bool is_sequence(std::string_view) const override { return false; }
-    const db::sqlite::FunctionSignature* function(std::string_view name) const override {
-        std::string upper(name);
-        for (auto& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const auto* def = db::sqlite::shared_routines()->function(upper);
-        return def ? &def->signature : nullptr;
-    }
-
-  private:
-    std::shared_ptr<const db::sqlite::engine::Schema> schema_;
-};
-
-void check(sqlite3* db, int rc, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
+using bench::check;
+using bench::FileCatalog;
+using bench::Recorded;
+using bench::RecordingDriver;
 
 std::string children_text(const std::string& prefix, std::size_t n) {
     std::string sql = prefix + " IN (";

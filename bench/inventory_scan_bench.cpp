@@ -31,13 +31,12 @@
 #include <vector>
 
 #include "db/factory/open_connection.hpp"
-#include "db/forwarding_session.hpp"
-#include "db/sqlite/catalogue_store.hpp"
 #include "db/sqlite/engine.hpp"
 #include "db/sqlite/functions.hpp"
 #include "db/sqlite/routines.hpp"
 #include "db/sqlite/translator.hpp"
 #include "demo/fixture.hpp"
+#include "engine_floor.hpp"
 #include "log/log_file.hpp"
 #include "methods/inventory/inventory.hpp"
 #include "methods/shared/small_routines.hpp"
@@ -65,63 +64,10 @@ std::string code_of(std::int64_t i) {
     return "BAR" + std::to_string(100000 + i);
 }
 
-// A driver whose sessions keep the text of every query they run.
-class RecordingSession : public db::ForwardingSession {
-  public:
-    RecordingSession(std::unique_ptr<db::Session> inner, std::vector<std::string>& out)
-        : ForwardingSession(std::move(inner)), out_(out) {}
-    db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
-        out_.emplace_back(sql);
-        return ForwardingSession::query(sql, binds);
-    }
-
-  private:
-    std::vector<std::string>& out_;
-};
-
-class RecordingDriver : public db::Driver {
-  public:
-    explicit RecordingDriver(std::vector<std::string>& out) : out_(out) {}
-    std::unique_ptr<db::Session> open(const db::ConnectParams& params) override {
-        return std::make_unique<RecordingSession>(inner_->open(params), out_);
-    }
-
-  private:
-    std::shared_ptr<db::Driver> inner_ = db::sqlite::make_sqlite_driver();
-    std::vector<std::string>& out_;
-};
-
-// The schema and stored functions as the engine's translator sees them.
-class FileCatalog : public db::sqlite::Catalog {
-  public:
-    explicit FileCatalog(sqlite3* db) : schema_(db::sqlite::engine::load_schema(db)) {}
-    std::optional<std::vector<db::sqlite::CatalogColumn>> columns(
-        std::string_view table) const override {
-        auto it = schema_->objects.find(upper(table));
-        if (it == schema_->objects.end())
-            return std::nullopt;
-        return it->second;
-    }
-    bool is_sequence(std::string_view) const override { return false; }
-    const db::sqlite::FunctionSignature* function(std::string_view name) const override {
-        const auto* def = db::sqlite::shared_routines()->function(upper(name));
-        return def ? &def->signature : nullptr;
-    }
-    static std::string upper(std::string_view s) {
-        std::string u(s);
-        for (auto& c : u)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return u;
-    }
-
-  private:
-    std::shared_ptr<const db::sqlite::engine::Schema> schema_;
-};
-
-void check(sqlite3* db, int rc, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
+using bench::check;
+using bench::FileCatalog;
+using bench::Recorded;
+using bench::RecordingDriver;
 
 struct World {
     demo::Fixture demo;
@@ -182,7 +128,7 @@ struct World {
 
     // One scan through a recording connection: the lookups it sent.
     void record_lookups() {
-        std::vector<std::string> seen;
+        std::vector<Recorded> seen;
         server::session::ModuleContext recording = context;
         recording.open_connection =
             [driver = std::make_shared<RecordingDriver>(seen)](const db::ConnectParams& p) {
@@ -192,10 +138,10 @@ struct World {
         if (!methods::inventory::RetornaQtdProdutoInventario(module, code_of(1),
                                                              std::to_string(kInventory)))
             throw std::runtime_error("the recorded scan found no product");
-        for (const auto& sql : seen)
-            if (sql.find("EMBALAGEM_PRODUTO EP") != std::string::npos ||
-                sql.find("CODIGO_BARRA CB") != std::string::npos)
-                lookups.push_back(sql);
+        for (const auto& r : seen)
+            if (r.sql.find("EMBALAGEM_PRODUTO EP") != std::string::npos ||
+                r.sql.find("CODIGO_BARRA CB") != std::string::npos)
+                lookups.push_back(r.sql);
         if (lookups.size() != 2)
             throw std::runtime_error("expected two lookups, recorded " +
                                      std::to_string(lookups.size()));
