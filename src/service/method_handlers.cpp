@@ -4,6 +4,7 @@
 #include "methods/inventory/inventory.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
+#include "methods/receiving/receiving.hpp"
 #include "methods/shared/small_routines.hpp"
 
 namespace dero::service {
@@ -14,6 +15,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::orders::bind_order_methods(table);
   methods::collection::bind_collection_methods(table);
   methods::inventory::bind_inventory_methods(table);
+  methods::receiving::bind_receiving_methods(table);
 }
 
 } // namespace dero::service

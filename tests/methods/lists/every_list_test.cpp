@@ -16,6 +16,7 @@
 
 #include "methods/lists/list_fixture.hpp"
 #include "methods/lists/master_data_lists.hpp"
+#include "methods/receiving/receiving.hpp"
 #include "methods/shared/list_registry.hpp"
 #include "server/rpc/method_table.hpp"
 
@@ -76,7 +77,10 @@ json::array rows_of(const std::string& document, const std::set<std::string>& sk
 
 class EveryList : public ListDatabase {
   protected:
-    EveryList() { bind_master_data_lists(table_); }
+    EveryList() {
+        bind_master_data_lists(table_);
+        receiving::bind_receiving_methods(table_);
+    }
 
     // Calls a list's row directly on the fixture's module; checks the closing
     // lines of the call.
