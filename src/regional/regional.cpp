@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "regional/decimal_text.hpp"
+
 namespace dero::regional {
 
 namespace {
@@ -339,8 +341,11 @@ std::optional<DateTime> parse_client_date_time(std::string_view text) {
 }
 
 std::optional<double> parse_number(std::string_view text) {
+    return parse_number(text, current().decimal_separator);
+}
+
+std::optional<double> parse_number(std::string_view text, char sep) {
     const std::string_view s = trim(text);
-    const char sep = current().decimal_separator;
     std::string plain;  // the same number in the C locale's notation
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {

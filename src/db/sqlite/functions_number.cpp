@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/session_number.hpp"
 #include "db/sqlite/functions_internal.hpp"
 
 namespace dero::db::sqlite::fn {
@@ -76,57 +77,10 @@ double trunc_decimal(double v, int places) {
     return round_or_trunc(v, places, false);
 }
 
-// Oracle's implicit conversion of a text to a number in a session whose
-// decimal character is the comma: blanks around, an optional sign, digits
-// with at most one decimal comma, an optional exponent. The point is the
-// group separator there and is refused without a format model, as is
-// anything else.
+// Oracle's implicit conversion of a text to a number, as the sessions of
+// this server have it.
 std::optional<double> parse_number(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.empty() || text.size() > 200)
-        return std::nullopt;
-    std::string s;
-    s.reserve(text.size());
-    std::size_t i = 0;
-    if (text[i] == '+' || text[i] == '-')
-        s += text[i++];
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        s += text[i++];
-        ++digits;
-    }
-    if (i < text.size() && text[i] == kDecimal) {
-        s += '.';
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            s += text[i++];
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        s += 'e';
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            s += text[i++];
-        std::size_t exp_digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            s += text[i++];
-            ++exp_digits;
-        }
-        if (exp_digits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    const double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return session_number(text);
 }
 
 std::string number_to_text(double v) {

@@ -172,7 +172,7 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
     return valor;
 }
 
-std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
+std::string lot_code(ServerModule& module, std::string_view CodProduto, LotMask mode) {
     std::string lote = Checa_Parametro(module, "MASCARA_LOTE", false);
     auto& db = module.connection();
     try {
@@ -192,9 +192,18 @@ std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
             lote = replaced.empty() ? std::string() : replaced.text(0, "LOTE");
         }
     } catch (const std::exception& e) {
+        if (mode == LotMask::Strict)
+            throw;
         module.log("F_Gera_Lote - Erro:" + log::client_text(e.what()));
     }
+    if (mode == LotMask::Strict && lote.empty())
+        throw Error(ErrorKind::Database, "O lote automático do produto " + std::string(CodProduto) +
+                                             " ficou vazio (parâmetro MASCARA_LOTE)");
     return lote;
+}
+
+std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
+    return lot_code(module, CodProduto, LotMask::Lenient);
 }
 
 std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64) {

@@ -54,6 +54,13 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
 // logged and the lot text built so far is returned.
 std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto);
 
+// How lot_code() ends when the mask cannot give a whole code.
+enum class LotMask {
+    Lenient,  // as F_Gera_Lote: the error logged, the text built so far returned
+    Strict,   // a failing formula's error raised; an empty code raised as an error
+};
+std::string lot_code(ServerModule& module, std::string_view CodProduto, LotMask mode);
+
 // The bytes of a Base64 text (standard alphabet, "=" padding; line breaks and
 // blanks ignored). nullopt when the text is not Base64.
 std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64);
