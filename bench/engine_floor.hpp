@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,36 +37,51 @@ struct Recorded {
     db::Binds binds;
 };
 
+// What a recording session keeps.
+enum class Record { Queries, Statements };  // Statements: queries and executes
+
 class RecordingSession : public db::ForwardingSession {
   public:
-    RecordingSession(std::unique_ptr<db::Session> inner, std::vector<Recorded>& out)
-        : ForwardingSession(std::move(inner)), out_(out) {}
+    RecordingSession(std::unique_ptr<db::Session> inner, std::vector<Recorded>& out,
+                     Record what = Record::Queries)
+        : ForwardingSession(std::move(inner)), out_(out), what_(what) {}
     db::ResultSet query(std::string_view sql, const db::Binds& binds) override {
         out_.push_back({std::string(sql), binds});
         return ForwardingSession::query(sql, binds);
     }
+    std::int64_t execute(std::string_view sql, const db::Binds& binds) override {
+        if (what_ == Record::Statements)
+            out_.push_back({std::string(sql), binds});
+        return ForwardingSession::execute(sql, binds);
+    }
 
   private:
     std::vector<Recorded>& out_;
+    Record what_;
 };
 
-// The embedded engine's driver, its sessions keeping every query they run.
+// The embedded engine's driver, its sessions keeping every query they run
+// (and every execute too with Record::Statements).
 class RecordingDriver : public db::Driver {
   public:
-    explicit RecordingDriver(std::vector<Recorded>& out) : out_(out) {}
+    explicit RecordingDriver(std::vector<Recorded>& out, Record what = Record::Queries)
+        : out_(out), what_(what) {}
     std::unique_ptr<db::Session> open(const db::ConnectParams& params) override {
-        return std::make_unique<RecordingSession>(inner_->open(params), out_);
+        return std::make_unique<RecordingSession>(inner_->open(params), out_, what_);
     }
 
   private:
     std::shared_ptr<db::Driver> inner_ = db::sqlite::make_sqlite_driver();
     std::vector<Recorded>& out_;
+    Record what_;
 };
 
-// The schema and stored functions as the engine's translator sees them.
+// The schema and stored functions as the engine's translator sees them;
+// `is_sequence` answers for sequence names (upper case; none when not given).
 class FileCatalog : public db::sqlite::Catalog {
   public:
-    explicit FileCatalog(sqlite3* db) : schema_(db::sqlite::engine::load_schema(db)) {}
+    explicit FileCatalog(sqlite3* db, std::function<bool(std::string_view)> is_sequence = {})
+        : schema_(db::sqlite::engine::load_schema(db)), is_sequence_(std::move(is_sequence)) {}
     std::optional<std::vector<db::sqlite::CatalogColumn>> columns(
         std::string_view table) const override {
         auto it = schema_->objects.find(upper(table));
@@ -73,7 +89,9 @@ class FileCatalog : public db::sqlite::Catalog {
             return std::nullopt;
         return it->second;
     }
-    bool is_sequence(std::string_view) const override { return false; }
+    bool is_sequence(std::string_view name) const override {
+        return is_sequence_ && is_sequence_(upper(name));
+    }
     const db::sqlite::FunctionSignature* function(std::string_view name) const override {
         const auto* def = db::sqlite::shared_routines()->function(upper(name));
         return def ? &def->signature : nullptr;
@@ -87,6 +105,7 @@ class FileCatalog : public db::sqlite::Catalog {
         return u;
     }
     std::shared_ptr<const db::sqlite::engine::Schema> schema_;
+    std::function<bool(std::string_view)> is_sequence_;
 };
 
 // Throws with sqlite3's message unless `rc` is a success.
