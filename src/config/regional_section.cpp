@@ -30,6 +30,22 @@ std::string read_pattern(const IniFile& ini, std::string_view key, const std::st
     return value;
 }
 
+int read_choice(const IniFile& ini, std::string_view key, int fallback, int last) {
+    if (!ini.has_key(kRegionalSection, key))
+        return fallback;
+    const std::string value = ini.read(kRegionalSection, key);
+    int choice = -1;
+    if (!value.empty() && value.size() <= 2 &&
+        value.find_first_not_of("0123456789") == std::string::npos)
+        choice = std::stoi(value);
+    if (choice < 0 || choice > last) {
+        throw std::runtime_error("configuration file: [" + std::string(kRegionalSection) + "] " +
+                                 std::string(key) + " must be a number from 0 to " +
+                                 std::to_string(last) + ", not \"" + value + "\"");
+    }
+    return choice;
+}
+
 }  // namespace
 
 regional::Settings read_regional_settings(const IniFile& ini) {
@@ -50,6 +66,11 @@ regional::Settings read_regional_settings(const IniFile& ini) {
     }
     s.short_date_format = read_pattern(ini, kShortDateFormatKey, s.short_date_format);
     s.long_time_format = read_pattern(ini, kLongTimeFormatKey, s.long_time_format);
+    if (ini.has_key(kRegionalSection, kCurrencySymbolKey))
+        s.currency_symbol = ini.read(kRegionalSection, kCurrencySymbolKey);
+    s.currency_format = read_choice(ini, kCurrencyFormatKey, s.currency_format, 3);
+    s.negative_currency_format =
+        read_choice(ini, kNegativeCurrencyFormatKey, s.negative_currency_format, 15);
     return s;
 }
 

@@ -290,6 +290,59 @@ std::string format_money(double value) {
     return out;
 }
 
+std::string format_currency(double value) {
+    const Settings& s = current();
+    std::string amount = format_money(value);
+    if (amount.empty() || amount[0] != '-') {
+        switch (s.currency_format) {
+            case 0:
+                return s.currency_symbol + amount;
+            case 1:
+                return amount + s.currency_symbol;
+            case 3:
+                return amount + " " + s.currency_symbol;
+            default:
+                return s.currency_symbol + " " + amount;
+        }
+    }
+    amount.erase(0, 1);
+    const std::string& c = s.currency_symbol;
+    switch (s.negative_currency_format) {
+        case 0:
+            return "(" + c + amount + ")";
+        case 1:
+            return "-" + c + amount;
+        case 2:
+            return c + "-" + amount;
+        case 3:
+            return c + amount + "-";
+        case 4:
+            return "(" + amount + c + ")";
+        case 5:
+            return "-" + amount + c;
+        case 6:
+            return amount + "-" + c;
+        case 7:
+            return amount + c + "-";
+        case 8:
+            return "-" + amount + " " + c;
+        case 10:
+            return amount + " " + c + "-";
+        case 11:
+            return c + " " + amount + "-";
+        case 12:
+            return c + " -" + amount;
+        case 13:
+            return amount + "- " + c;
+        case 14:
+            return "(" + c + " " + amount + ")";
+        case 15:
+            return "(" + amount + " " + c + ")";
+        default:
+            return "-" + c + " " + amount;
+    }
+}
+
 std::string format_date(const DateTime& value) {
     return format_pattern(current().short_date_format, value);
 }

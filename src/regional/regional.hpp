@@ -18,6 +18,14 @@ struct Settings {
     // Delphi-style patterns: d, dd, m, mm, yy, yyyy for dates; h, hh, n, nn, s, ss for times.
     std::string short_date_format = "dd/mm/yyyy";
     std::string long_time_format = "hh:nn:ss";
+    // Money with its symbol (the "%m" display of reports): the symbol and where
+    // it goes, as the Windows settings number them. Positive: 0 "$1", 1 "1$",
+    // 2 "$ 1", 3 "1 $". Negative: 0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-",
+    // 4 "(1$)", 5 "-1$", 6 "1-$", 7 "1$-", 8 "-1 $", 9 "-$ 1", 10 "1 $-",
+    // 11 "$ 1-", 12 "$ -1", 13 "1- $", 14 "($ 1)", 15 "(1 $)".
+    std::string currency_symbol = "R$";
+    int currency_format = 2;
+    int negative_currency_format = 9;
 };
 
 // The settings are read without a lock: set them before other threads start.
@@ -32,6 +40,9 @@ std::string format_number(double value);
 // on the value's 15-digit decimal form (2.675 gives "2,68"); a value that rounds
 // to zero has no sign.
 std::string format_money(double value);
+// Money with the currency symbol by the positive and negative patterns:
+// "R$ 1.234,50" and "-R$ 1.234,50" by default. Rounded as format_money.
+std::string format_currency(double value);
 std::string format_date(const DateTime& value);
 std::string format_time(const DateTime& value);
 // Short date + " " + long time; only the date when the time is exactly midnight.

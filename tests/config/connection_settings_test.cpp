@@ -245,8 +245,11 @@ TEST_F(ConfigTest, RewritingAValueAfterALoginKeepsItsPlace) {
 TEST_F(ConfigTest, RegionalSection) {
     write_config(
         "[REGIONAL]\r\nDECIMAL_SEPARATOR=.\r\nTHOUSAND_SEPARATOR=,\r\n"
-        "SHORT_DATE_FORMAT=yyyy-mm-dd\r\n");
+        "SHORT_DATE_FORMAT=yyyy-mm-dd\r\nCURRENCY_SYMBOL=US$\r\nNEGATIVE_CURRENCY_FORMAT=0\r\n");
     const regional::Settings s = read_regional_settings(IniFile(config()));
+    EXPECT_EQ(s.currency_symbol, "US$");
+    EXPECT_EQ(s.currency_format, 2);  // the default
+    EXPECT_EQ(s.negative_currency_format, 0);
     EXPECT_EQ(s.decimal_separator, '.');
     EXPECT_EQ(s.thousand_separator, ',');
     EXPECT_EQ(s.short_date_format, "yyyy-mm-dd");
@@ -266,6 +269,9 @@ TEST_F(ConfigTest, RegionalSection) {
         {"DECIMAL_SEPARATOR=.\r\nTHOUSAND_SEPARATOR=.", "DECIMAL_SEPARATOR"},
         {"DECIMAL_SEPARATOR=5", "DECIMAL_SEPARATOR"},
         {"SHORT_DATE_FORMAT=", "SHORT_DATE_FORMAT"},
+        {"CURRENCY_FORMAT=4", "CURRENCY_FORMAT"},
+        {"NEGATIVE_CURRENCY_FORMAT=16", "NEGATIVE_CURRENCY_FORMAT"},
+        {"NEGATIVE_CURRENCY_FORMAT=-1", "NEGATIVE_CURRENCY_FORMAT"},
     };
     for (const auto& c : cases) {
         write_config(std::string("[REGIONAL]\r\n") + c.text + "\r\n");

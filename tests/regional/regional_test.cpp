@@ -95,6 +95,34 @@ TEST_F(Regional, SeparatorsComeFromTheSettings) {
     EXPECT_EQ(format_date_time(DateTime{2026, 3, 7, 9, 5, 3, 0}), "3/7/2026 9:05:03");
 }
 
+TEST_F(Regional, CurrencyPatterns) {
+    EXPECT_EQ(format_currency(1234.5), "R$ 1.234,50");
+    EXPECT_EQ(format_currency(-1234.5), "-R$ 1.234,50");
+    EXPECT_EQ(format_currency(-0.004), "R$ 0,00");  // rounds to zero: positive pattern
+
+    struct Case {
+        int positive, negative;
+        const char* plus;
+        const char* minus;
+    };
+    const Case cases[] = {
+        {0, 0, "$1,50", "($1,50)"},   {1, 1, "1,50$", "-$1,50"},     {3, 2, "1,50 $", "$-1,50"},
+        {2, 3, "$ 1,50", "$1,50-"},   {2, 4, "$ 1,50", "(1,50$)"},   {2, 5, "$ 1,50", "-1,50$"},
+        {2, 6, "$ 1,50", "1,50-$"},   {2, 7, "$ 1,50", "1,50$-"},    {2, 8, "$ 1,50", "-1,50 $"},
+        {2, 10, "$ 1,50", "1,50 $-"}, {2, 11, "$ 1,50", "$ 1,50-"},  {2, 12, "$ 1,50", "$ -1,50"},
+        {2, 13, "$ 1,50", "1,50- $"}, {2, 14, "$ 1,50", "($ 1,50)"}, {2, 15, "$ 1,50", "(1,50 $)"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.currency_symbol = "$";
+        s.currency_format = c.positive;
+        s.negative_currency_format = c.negative;
+        set_current(s);
+        EXPECT_EQ(format_currency(1.5), c.plus) << c.positive;
+        EXPECT_EQ(format_currency(-1.5), c.minus) << c.negative;
+    }
+}
+
 TEST_F(Regional, DateAndTimePatterns) {
     const DateTime v{2026, 3, 7, 9, 5, 3, 45};  // a Saturday
     struct Case {
