@@ -1,6 +1,7 @@
 #include "methods/orders/bind_orders.hpp"
 
 #include "methods/orders/cancela_pedido.hpp"
+#include "methods/orders/gerar_pdf.hpp"
 #include "methods/orders/sincronizar_pedido.hpp"
 #include "server/rpc/typed_binder.hpp"
 
@@ -9,6 +10,7 @@ namespace dero::methods::orders {
 void bind_order_methods(server::rpc::MethodTable& table) {
     server::rpc::bind_method(table, "SincronizarPedido", SincronizarPedido);
     server::rpc::bind_method(table, "CancelaPedido", CancelaPedido);
+    server::rpc::bind_method(table, "GerarPDF", GerarPDF);
 }
 
 }  // namespace dero::methods::orders

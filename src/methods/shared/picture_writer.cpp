@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "errors/error_kind.hpp"
+#include "methods/shared/scratch_file.hpp"
 
 namespace dero::methods::shared {
 
@@ -25,46 +26,8 @@ namespace {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-// A new, empty file of a name no one else uses, next to the pictures; the
-// caller owns it. Hidden, so that folder listings of pictures skip it.
-struct ScratchFile {
-    fs::path path;
-    int fd = -1;
-
-    explicit ScratchFile(const fs::path& folder) {
-        std::string pattern = (folder / ".~picture-XXXXXX").string();
-        fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            fail("cannot create a temporary file", folder, errno);
-        path = pattern;
-    }
-    ~ScratchFile() { close(); }
-    void close() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
-
-void write_all(ScratchFile& file, std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(file.fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot write the picture", file.path, errno);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(file.fd) != 0) {
-        file.fd = -1;
-        fail("cannot write the picture", file.path, errno);
-    }
-    file.fd = -1;
-}
+// Scratch files are hidden, so that folder listings of pictures skip them.
+constexpr std::string_view kScratchPrefix = ".~picture-";
 
 // Keeps the old content of `file` under `backup` while `file` stays in
 // place: a second name for the same content, or a copy where the file
@@ -114,10 +77,10 @@ void PictureWriter::write(std::string_view name, std::span<const std::uint8_t> b
     fs::path backup;
     try {
         const fs::path file = target(name);
-        temporary.emplace(file.parent_path());
+        temporary.emplace(file.parent_path(), kScratchPrefix);
         write_all(*temporary, bytes);
         if (fs::exists(fs::symlink_status(file))) {
-            ScratchFile aside(file.parent_path());
+            ScratchFile aside(file.parent_path(), kScratchPrefix);
             aside.close();
             backup = aside.path;
             keep_aside(file, backup);
