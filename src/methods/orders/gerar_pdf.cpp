@@ -60,6 +60,8 @@ server::rpc::Bytes gerar_pdf(server::session::ServerModule& module, std::string_
     const fs::path file = folder / ("Operador_" + std::string(vOperador) + "_Cotacao.pdf");
     module.log("Gerando PDF: " + file.string());
 
+    if (quotation.header.logotipo.empty())
+        module.log("Logotipo da empresa ausente: o relatório sai sem ele");
     reports::RenderOptions options;
     options.note = [&module](std::string_view note) { module.log(note); };
     std::vector<std::uint8_t> pdf =

@@ -117,14 +117,23 @@ TEST_F(GerarPdf, RefusedBeforeAnyFileIsTouched) {
     EXPECT_TRUE(fs::exists(file_of(std::string(64, 'a'))));
 }
 
-TEST_F(GerarPdf, AnUnreadableLogoIsLoggedAndLeftOut) {
+TEST_F(GerarPdf, AMissingOrUnreadableLogoIsLoggedAndLeftOut) {
     add_quotation(974201, {});
-    db().execute("UPDATE EMPRESA SET LOGOTIPO = :LOGO WHERE ID = 901",
-                 {{"LOGO", db::Value(db::Blob{0xFF, 0xD8, 0xFF, 0x00, 0x01})}});
-    std::int64_t size = 0;
-    const auto pdf = gerar_pdf(module(), "974201", "7", size, kPrinted);
-    EXPECT_GT(size, 0);
-    EXPECT_THAT(log_lines().back(), HasSubstr("Logotipo ilegível"));
+    struct Case {
+        db::Value logo;
+        const char* log;
+    };
+    const Case cases[] = {
+        {db::Value(), "Logotipo da empresa ausente"},
+        {db::Value(db::Blob{0xFF, 0xD8, 0xFF, 0x00, 0x01}), "Logotipo ilegível"},
+    };
+    for (const auto& c : cases) {
+        db().execute("UPDATE EMPRESA SET LOGOTIPO = :LOGO WHERE ID = 901", {{"LOGO", c.logo}});
+        std::int64_t size = 0;
+        gerar_pdf(module(), "974201", "7", size, kPrinted);
+        EXPECT_GT(size, 0);
+        EXPECT_THAT(log_lines(), Contains(HasSubstr(c.log)));
+    }
 }
 
 TEST_F(GerarPdf, ConcurrentCallsForOneOperatorEachGetTheirOwnPdf) {
