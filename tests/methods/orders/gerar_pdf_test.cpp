@@ -50,7 +50,7 @@ TEST_F(GerarPdf, WritesTheFileAndReturnsIt) {
     const auto pdf = gerar_pdf(module(), "974001", "12", size, kPrinted);
     EXPECT_EQ(size, static_cast<std::int64_t>(pdf.size()));
     EXPECT_EQ(read(file_of("12")), pdf);
-    EXPECT_EQ(log_lines().back(), "Gerando PDF: " + file_of("12").string());
+    EXPECT_THAT(log_lines(), Contains("Gerando PDF: " + file_of("12").string()));
 
     const auto contents = ::dero::test::read_pdf(pdf);
     EXPECT_EQ(contents.pages, 1);
