@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
     // The floor: rows read once, then layout and rendering into memory.
     server::session::ServerModule module(context);
     const auto quotation = methods::orders::read_quotation(module.connection(), kQuotation);
+    // One call first: the faces are looked up and loaded once per process.
+    reports::render_pdf(reports::lay_out_quotation(quotation, DateTime::now()));
     std::vector<double> floor_ms;
     std::size_t floor_size = 0;
     const auto floor_start = Clock::now();

@@ -154,7 +154,11 @@ SurfacePtr png_surface(const std::vector<std::uint8_t>& bytes) {
 
 class Painter {
   public:
-    Painter(cairo_t* cr, const RenderOptions& options) : cr_(cr), options_(options) {
+    Painter(cairo_t* cr, const RenderOptions& options)
+        : cr_(cr),
+          options_(options),
+          regular_(face_of(options.family, false)),
+          bold_(face_of(options.family, true)) {
         cairo_font_options_t* fo = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
@@ -229,7 +233,7 @@ class Painter {
         cairo_save(cr_);
         cairo_rectangle(cr_, e.box.left, e.box.top, e.box.width, e.box.height);
         cairo_clip(cr_);
-        cairo_set_font_face(cr_, face_of(options_.family, e.bold));
+        cairo_set_font_face(cr_, e.bold ? bold_ : regular_);
         cairo_set_font_size(cr_, e.font_px * kMmPerPixel);
         cairo_font_extents_t fe;
         cairo_font_extents(cr_, &fe);
@@ -281,6 +285,8 @@ class Painter {
 
     cairo_t* cr_;
     const RenderOptions& options_;
+    cairo_font_face_t* regular_;  // looked up once per document, not per text
+    cairo_font_face_t* bold_;
 };
 
 void check(cairo_status_t status) {
@@ -328,6 +334,8 @@ std::vector<std::uint8_t> render_pdf(const std::vector<Page>& pages, const Rende
 }
 
 std::vector<std::uint8_t> render_png(const Page& page, double dpi, const RenderOptions& options) {
+    face_of(options.family, false);
+    face_of(options.family, true);
     const double per_mm = dpi / 25.4;
     SurfacePtr surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kPageWidth * per_mm + 0.5),
