@@ -3,7 +3,8 @@
 //
 //   SincronizarEspelho  9 entries x 40 lines x 2 lots (half the products with
 //                       automatic lots, a two-element lot mask);
-//   SincronizarCompra   20 requests x 10 lines.
+//   SincronizarCompra   20 requests x 10 lines (products received once before, so
+//                       that the last-purchase function reads one line).
 //
 //   floor   the statements the upload runs, recorded from the server on a
 //           copy of the database and translated as the engine translates
@@ -92,6 +93,9 @@ std::int64_t line_number(std::int64_t entry, int l) {
 std::string product(int l) {
     return "BR-" + std::to_string(l % kProducts);
 }
+std::string purchased(int l) {
+    return "BC-" + std::to_string(l % kProducts);
+}
 
 // The rows every copy of the database gets: products (even ones with
 // automatic lots), a two-element lot mask, stock locations, and the entries
@@ -118,6 +122,18 @@ void seed(db::Connection& c) {
             "INSERT INTO PRODUTO (CD_PRODUTO, NO_PRODUTO, AO_UTILIZA_LOTE,"
             " AO_CONTROLA_LOTE_AUTOMATICO) VALUES (:P, :N, 'S', :A)",
             {{"P", product(p)}, {"N", "Bench " + std::to_string(p)}, {"A", p % 2 ? "N" : "S"}});
+    // The purchased products, each received once before.
+    c.execute(
+        "INSERT INTO ENTRADA_ESTOQUE (NR_ENTRADA, DT_ENTRADA, CD_FORNECEDOR, CD_ESTOQUE)"
+        " VALUES (99999, SYSDATE, 9901, 931)");
+    for (int p = 0; p < kProducts; ++p) {
+        c.execute("INSERT INTO PRODUTO (CD_PRODUTO, NO_PRODUTO) VALUES (:P, 'Bench')",
+                  {{"P", purchased(p)}});
+        c.execute(
+            "INSERT INTO ITENS_ENTRADA_ESTOQUE (NREG, NR_ENTRADA, CD_PRODUTO, UNIDADE_ENTRADA,"
+            " QTD_ENTRADA, QTD_ESPELHO) VALUES (:N, 99999, :P, 'BX', 12, 12)",
+            {{"N", 9999900 + p}, {"P", purchased(p)}});
+    }
     for (std::int64_t d = 0; d < documents(); ++d)
         for (int e = 0; e < kEntries; ++e) {
             const std::int64_t nr = entry_number(d, e);
@@ -163,7 +179,7 @@ std::string purchase_document() {
         request.FCd_Operador = "1";
         request.FObservacao = "Bench";
         for (int l = 0; l < kRequestLines; ++l)
-            request.FItensCompra.push_back({product(l), "2,5", l % 2 ? "931" : "932"});
+            request.FItensCompra.push_back({purchased(l), "2,5", l % 2 ? "931" : "932"});
     }
     return transfer::to_json(list);
 }

@@ -81,15 +81,28 @@ void convert(CheckCall& call) {
     }
 }
 
-void write_lot(ServerModule& module, const TEspelho_Preenchido& e, const EntryNumbers& entry,
-               const TItensEspelho_Preenchido& l, const TItensEspelho_Lote& lot,
-               const db::Value& quantity) {
+// The lot codes of the call's automatic lots; the mask is read at the first.
+class LotCodes {
+  public:
+    explicit LotCodes(ServerModule& module) : module_(module) {}
+    std::string next(std::string_view product) {
+        if (!coder_)
+            coder_.emplace(module_, shared::LotMask::Strict);
+        return coder_->code(product);
+    }
+
+  private:
+    ServerModule& module_;
+    std::optional<shared::LotCoder> coder_;
+};
+
+void write_lot(ServerModule& module, LotCodes& codes, const TEspelho_Preenchido& e,
+               const EntryNumbers& entry, const TItensEspelho_Preenchido& l,
+               const TItensEspelho_Lote& lot, const db::Value& quantity) {
     const bool automatic = l.FLote_Automatico == "S";
     db::Binds binds{
         {"CHAVE", db::Value(e.FNr_Entrada)},
-        {"NR_LOTE",
-         automatic ? db::Value(shared::lot_code(module, l.FCd_Produto, shared::LotMask::Strict))
-                   : db::Value(lot.FLote)},
+        {"NR_LOTE", automatic ? db::Value(codes.next(l.FCd_Produto)) : db::Value(lot.FLote)},
         {"LOTE_ORIGINAL", automatic ? db::Value() : db::Value(lot.FLote)},
         {"CD_PRODUTO", db::Value(l.FCd_Produto)},
         {"QUANTIDADE", quantity},
@@ -103,6 +116,7 @@ void write_lot(ServerModule& module, const TEspelho_Preenchido& e, const EntryNu
 }
 
 UploadEnd write(ServerModule& module, const CheckCall& call) {
+    LotCodes codes(module);
     const auto& entries = call.list.FListaEspelho_Preenchido;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TEspelho_Preenchido& e = entries[i];
@@ -120,7 +134,7 @@ UploadEnd write(ServerModule& module, const CheckCall& call) {
                 continue;
             }
             for (std::size_t k = 0; k < l.FItensEspelho_Lote.size(); ++k)
-                write_lot(module, e, entry, l, l.FItensEspelho_Lote[k], line.lots[k]);
+                write_lot(module, codes, e, entry, l, l.FItensEspelho_Lote[k], line.lots[k]);
         }
     }
     // The entry named is the last one processed; none when the list is empty.

@@ -172,38 +172,65 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
     return valor;
 }
 
-std::string lot_code(ServerModule& module, std::string_view CodProduto, LotMask mode) {
-    std::string lote = Checa_Parametro(module, "MASCARA_LOTE", false);
-    auto& db = module.connection();
+namespace {
+
+// REPLACE(text, old, new) as the database gives it ('' is NULL there): every
+// occurrence of a non-empty `old`, left to right; an empty `text` stays empty.
+std::string replace_all(const std::string& text, const std::string& old, const std::string& value) {
+    if (text.empty() || old.empty())
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(old, from)) != std::string::npos; from = at + old.size())
+        out.append(text, from, at - from).append(value);
+    return out.append(text, from, std::string::npos);
+}
+
+}  // namespace
+
+LotCoder::LotCoder(ServerModule& module, LotMask mode)
+    : module_(module), mode_(mode), mask_(Checa_Parametro(module, "MASCARA_LOTE", false)) {
     try {
-        auto mask = db.query("SELECT * FROM LOTE_MASCARA ORDER BY SIGLA");
-        for (std::size_t row = 0; row < mask.size(); ++row) {
-            const auto formula = mask.text(row, "FORMULA");
+        const auto rows = module.connection().query("SELECT * FROM LOTE_MASCARA ORDER BY SIGLA");
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            elements_.push_back({rows.text(row, "SIGLA"), rows.text(row, "FORMULA")});
+    } catch (const std::exception& e) {
+        if (mode_ == LotMask::Strict)
+            throw;
+        read_error_ = e.what();
+    }
+}
+
+std::string LotCoder::code(std::string_view CodProduto) {
+    std::string lote = mask_;
+    try {
+        if (!read_error_.empty())
+            throw std::runtime_error(read_error_);
+        auto& db = module_.connection();
+        for (const Element& element : elements_) {
             db::Binds binds;
-            if (auto name = first_placeholder(formula))
+            if (auto name = first_placeholder(element.formula))
                 binds.push_back({*name, std::string(CodProduto)});
-            auto result = db.query(formula, binds);
+            const auto result = db.query(element.formula, binds);
             std::string value;
             if (!result.empty() && !result.columns.empty())
                 value = result.rows[0][0].to_text();
-            auto replaced =
-                db.query("SELECT REPLACE(:STRING,:OLD,:NEW) LOTE FROM DUAL",
-                         {{"STRING", lote}, {"OLD", mask.text(row, "SIGLA")}, {"NEW", value}});
-            lote = replaced.empty() ? std::string() : replaced.text(0, "LOTE");
+            lote = replace_all(lote, element.sigla, value);
         }
     } catch (const std::exception& e) {
-        if (mode == LotMask::Strict)
+        if (mode_ == LotMask::Strict)
             throw;
-        module.log("F_Gera_Lote - Erro:" + log::client_text(e.what()));
+        module_.log("F_Gera_Lote - Erro:" + log::client_text(e.what()));
     }
-    if (mode == LotMask::Strict && lote.empty())
+    if (mode_ == LotMask::Strict && lote.empty())
         throw Error(ErrorKind::Database, "O lote automático do produto " + std::string(CodProduto) +
                                              " ficou vazio (parâmetro MASCARA_LOTE)");
     return lote;
 }
 
 std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto) {
-    return lot_code(module, CodProduto, LotMask::Lenient);
+    return LotCoder(module, LotMask::Lenient).code(CodProduto);
 }
 
 std::optional<std::vector<std::uint8_t>> DecodeFile(std::string_view base64) {

@@ -54,12 +54,32 @@ std::string Checa_Parametro(ServerModule& module, std::string_view Parametro, bo
 // logged and the lot text built so far is returned.
 std::string F_Gera_Lote(ServerModule& module, std::string_view CodProduto);
 
-// How lot_code() ends when the mask cannot give a whole code.
+// How a lot code ends when the mask cannot give a whole one.
 enum class LotMask {
     Lenient,  // as F_Gera_Lote: the error logged, the text built so far returned
     Strict,   // a failing formula's error raised; an empty code raised as an error
 };
-std::string lot_code(ServerModule& module, std::string_view CodProduto, LotMask mode);
+
+// Lot codes for any number of products: the mask (MASCARA_LOTE) and its
+// elements (LOTE_MASCARA) are read once; every code runs the elements'
+// formulas for its product and replaces each SIGLA, in SIGLA order, by its
+// value, as F_Gera_Lote does.
+class LotCoder {
+  public:
+    LotCoder(ServerModule& module, LotMask mode);
+    std::string code(std::string_view CodProduto);
+
+  private:
+    struct Element {
+        std::string sigla;
+        std::string formula;
+    };
+    ServerModule& module_;
+    LotMask mode_;
+    std::string mask_;
+    std::vector<Element> elements_;
+    std::string read_error_;  // lenient: the elements could not be read
+};
 
 // The bytes of a Base64 text (standard alphabet, "=" padding; line breaks and
 // blanks ignored). nullopt when the text is not Base64.

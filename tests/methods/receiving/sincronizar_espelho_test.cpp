@@ -9,6 +9,7 @@
 #include "methods/orders/order_fixture.hpp"
 #include "methods/receiving/receiving.hpp"
 #include "methods/receiving/receiving_rows.hpp"
+#include "methods/shared/small_routines.hpp"
 #include "transfer/json_writer.hpp"
 #include "transfer/utCompra.hpp"
 #include "transfer/utEspelho_Preenchido.hpp"
@@ -202,6 +203,35 @@ TEST_F(SincronizarEspelhoTest, NullEmptyListAndAForeignDocument) {
         EXPECT_EQ(e.kind(), ErrorKind::BadArgument);
     }
     EXPECT_THAT(log_lines().back(), HasSubstr("SincronizarEspelho - Erro:"));
+}
+
+// The remote routine keeps its lenient ending; the replacement is the
+// database's REPLACE (every occurrence, NULL removes, no SIGLA no change).
+TEST_F(SincronizarEspelhoTest, LotCodeFromTheMaskElements) {
+    struct Case {
+        const char* mask;
+        const char* second_formula;  // element 'ZZ'
+        const char* code;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"NN/NN-ZZ", "SELECT 'x' FROM DUAL", "1/1-x", false},
+        {"L-ZZ-NN", "SELECT NULL FROM DUAL", "L--1", false},
+        {"SEM", "SELECT 'x' FROM DUAL", "SEM", false},
+        // Elements in SIGLA order: NN was replaced when ZZ failed.
+        {"NN-ZZ", "SELECT NADA FROM DUAL", "1-ZZ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        db().execute("UPDATE PARAMETRO SET VALOR = :M WHERE CHAVE = 'MASCARA_LOTE'",
+                     {{"M", c.mask}});
+        db().execute("DELETE FROM LOTE_MASCARA WHERE SIGLA = 'ZZ'");
+        db().execute("INSERT INTO LOTE_MASCARA (SIGLA, FORMULA) VALUES ('ZZ', :F)",
+                     {{"F", c.second_formula}});
+        const auto before = log_lines().size();
+        EXPECT_EQ(shared::F_Gera_Lote(module(), "R-A"), c.code);
+        EXPECT_EQ(log_lines().size() - before, c.logged ? 1u : 0u);
+    }
 }
 
 TEST_F(SincronizarEspelhoTest, TwoHandheldsAtOnce) {
