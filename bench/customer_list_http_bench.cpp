@@ -49,6 +49,7 @@
 #include "server/session/server_module.hpp"
 #include "server/session/session_manager.hpp"
 #include "server/transports/rpc_server.hpp"
+#include "sessions.hpp"
 #include "support/net_client.hpp"
 
 namespace {
@@ -340,9 +341,7 @@ class FloorConnection {
 };
 
 // p50/p99 of every mode and session count, for the closing table.
-struct Figures {
-    double p50 = 0, p99 = 0;
-};
+using bench::Figures;
 std::map<std::string, std::map<std::int64_t, Figures>> g_figures;
 std::mutex g_figures_mutex;
 
@@ -351,58 +350,20 @@ std::mutex g_figures_mutex;
 template <class Client>
 void run_sessions(benchmark::State& state, const std::string& mode) {
     auto& w = world();
-    const auto sessions = static_cast<std::size_t>(state.range(0));
-    std::vector<double> latencies;
-    std::mutex mutex;
-    std::string failure;
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<Client>> clients;
-        for (std::size_t s = 0; s < sessions; ++s) {
-            clients.push_back(std::make_unique<Client>(w));
-            clients.back()->call(w.first_of(s, 0));
-        }
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> threads;
-        for (std::size_t s = 0; s < sessions; ++s)
-            threads.emplace_back([&, s] {
-                std::vector<double> own;
-                try {
-                    for (std::int64_t i = 0; i < g_calls; ++i) {
-                        const auto t0 = std::chrono::steady_clock::now();
-                        clients[s]->call(w.first_of(s, i));
-                        own.push_back(std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - t0)
-                                          .count());
-                    }
-                } catch (const std::exception& e) {
-                    std::lock_guard lock(mutex);
-                    failure = e.what();
-                }
-                std::lock_guard lock(mutex);
-                latencies.insert(latencies.end(), own.begin(), own.end());
-            });
-        for (auto& t : threads)
-            t.join();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
+    const auto f = bench::time_sessions<Client>(
+        state, g_calls,
+        [&](std::size_t s) {
+            auto client = std::make_unique<Client>(w);
+            client->call(w.first_of(s, 0));
+            return client;
+        },
+        [&](Client& client, std::size_t s, std::int64_t i) { client.call(w.first_of(s, i)); });
+    if (!f)
         return;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies[std::min(
-            latencies.size() - 1,
-            static_cast<std::size_t>(q * static_cast<double>(latencies.size())))];
-    };
-    const Figures f{at(0.50), at(0.99)};
-    state.counters["p50_ms"] = f.p50;
-    state.counters["p99_ms"] = f.p99;
     state.counters["windows/s"] =
-        benchmark::Counter(static_cast<double>(latencies.size()), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(f->calls), benchmark::Counter::kIsRate);
     std::lock_guard lock(g_figures_mutex);
-    g_figures[mode][state.range(0)] = f;
+    g_figures[mode][state.range(0)] = *f;
 }
 
 class FloorClient {

@@ -48,6 +48,7 @@
 #include "server/session/server_module.hpp"
 #include "server/session/session_manager.hpp"
 #include "server/transports/rpc_server.hpp"
+#include "sessions.hpp"
 #include "support/net_client.hpp"
 #include "transfer/json_writer.hpp"
 #include "transfer/utCompra.hpp"
@@ -269,6 +270,11 @@ class FloorConnection {
             sqlite3_open_v2(w.floor.database_file().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr),
             "open");
         sqlite3_busy_timeout(db_, 30000);
+        // The engine's connection settings: commits cost what the server's cost.
+        check(db_,
+              sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+                           nullptr, nullptr),
+              "settings");
         begin_ = raw("BEGIN IMMEDIATE");
         commit_ = raw("COMMIT");
         db::sqlite::register_oracle_functions(db_, functions_);
@@ -397,9 +403,7 @@ class FloorConnection {
 };
 
 // p50/p99 of every mode and session count, for the closing table.
-struct Figures {
-    double p50 = 0, p99 = 0;
-};
+using bench::Figures;
 std::map<std::string, std::map<std::int64_t, Figures>> g_figures;
 std::mutex g_figures_mutex;
 
@@ -410,55 +414,21 @@ void run_sessions(benchmark::State& state, Kind World::*kind, const std::string&
     auto& w = world();
     const Kind& k = w.*kind;
     const auto sessions = state.range(0);
-    std::vector<double> latencies;
-    std::mutex mutex;
-    std::string failure;
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<Client>> clients;
-        for (std::int64_t s = 0; s < sessions; ++s) {
-            clients.push_back(std::make_unique<Client>(w));
-            clients.back()->call(k, document_of(sessions, s, 0));
-        }
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> threads;
-        for (std::int64_t s = 0; s < sessions; ++s)
-            threads.emplace_back([&, s] {
-                std::vector<double> own;
-                try {
-                    for (std::int64_t i = 1; i <= g_calls; ++i) {
-                        const auto t0 = std::chrono::steady_clock::now();
-                        clients[static_cast<std::size_t>(s)]->call(k, document_of(sessions, s, i));
-                        own.push_back(std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - t0)
-                                          .count());
-                    }
-                } catch (const std::exception& e) {
-                    std::lock_guard lock(mutex);
-                    failure = e.what();
-                }
-                std::lock_guard lock(mutex);
-                latencies.insert(latencies.end(), own.begin(), own.end());
-            });
-        for (auto& t : threads)
-            t.join();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (!failure.empty() || latencies.empty()) {
-        state.SkipWithError(failure.empty() ? "no upload timed" : failure.c_str());
-        return;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies[std::min(
-            latencies.size() - 1,
-            static_cast<std::size_t>(q * static_cast<double>(latencies.size())))];
+    const auto document = [&](std::size_t s, std::int64_t call) {
+        return document_of(sessions, static_cast<std::int64_t>(s), call);
     };
-    const Figures f{at(0.50), at(0.99)};
-    state.counters["p50_ms"] = f.p50;
-    state.counters["p99_ms"] = f.p99;
+    const auto f = bench::time_sessions<Client>(
+        state, g_calls,
+        [&](std::size_t s) {
+            auto client = std::make_unique<Client>(w);
+            client->call(k, document(s, 0));
+            return client;
+        },
+        [&](Client& client, std::size_t s, std::int64_t i) { client.call(k, document(s, i + 1)); });
+    if (!f)
+        return;
     std::lock_guard lock(g_figures_mutex);
-    g_figures[mode][sessions] = f;
+    g_figures[mode][sessions] = *f;
 }
 
 class FloorClient {
