@@ -2,6 +2,7 @@
 
 #include "methods/collection/collection.hpp"
 #include "methods/inventory/inventory.hpp"
+#include "methods/catalogue/catalogue_lists.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/receiving/receiving.hpp"
@@ -16,6 +17,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::collection::bind_collection_methods(table);
   methods::inventory::bind_inventory_methods(table);
   methods::receiving::bind_receiving_methods(table);
+  methods::catalogue::bind_catalogue_methods(table);
 }
 
 } // namespace dero::service

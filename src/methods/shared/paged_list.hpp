@@ -220,7 +220,8 @@ struct WindowKeys {
 };
 WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
 
-// The children statements of a window: one per slice of at most 500 keys.
+// The children statements of a window: one per slice of at most 500 keys,
+// each ending with `order_by`.
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
                                               const WindowKeys& keys,
                                               std::string_view order_by = {});
@@ -239,8 +240,8 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
                                          std::vector<Item>& items, ChildFetch fetch) {
         if (fetch == ChildFetch::PerRow) {
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                const db::ResultSet found =
-                    detail::children_of_row(module, d.statement, d.key, rows.text(r, d.key), d.order_by);
+                const db::ResultSet found = detail::children_of_row(
+                    module, d.statement, d.key, rows.text(r, d.key), d.order_by);
                 if (found.empty())
                     continue;
                 const auto positions = detail::field_positions(found, d.fields);
@@ -251,7 +252,8 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
             return;
         }
         const detail::WindowKeys keys = detail::window_keys(rows, d.key);
-        for (const db::ResultSet& found : detail::children_of_window(module, d.statement, keys, d.order_by)) {
+        for (const db::ResultSet& found :
+             detail::children_of_window(module, d.statement, keys, d.order_by)) {
             if (found.empty())
                 continue;
             const auto positions = detail::field_positions(found, d.fields);
@@ -271,11 +273,22 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
     }};
 }
 
+// What one call does besides the declaration, for lists that work on files
+// as well as rows (the picture lists): `opened` runs once the statement has
+// yielded rows, in every mode (the count call too), before any row line;
+// `row` runs for each row once its object is mapped, after its row line.
+template <class Item>
+struct ListHooks {
+    std::function<void(const db::ResultSet&)> opened{};
+    std::function<void(const Row&, Item&)> row{};
+};
+
 // Runs a list: the objects of the rows, or nullopt when there is no row.
 template <class Item>
 std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDeclaration<Item>& list,
                                            db::Binds binds, const Page& page,
-                                           ChildFetch fetch = ChildFetch::PerWindow) {
+                                           ChildFetch fetch = ChildFetch::PerWindow,
+                                           const ListHooks<Item>& hooks = {}) {
     const Page effective = list.paging == Paging::None ? Page::all() : page;
     const auto plan =
         detail::plan_statement(list.inner, list.filter, list.paging, effective, std::move(binds));
@@ -283,6 +296,8 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
 
     std::optional<std::vector<Item>> items;
     if (!rows.empty()) {
+        if (hooks.opened)
+            hooks.opened(rows);
         items.emplace();
         if (effective.mode == Page::Mode::Count) {
             Item& total = items->emplace_back();
@@ -296,6 +311,8 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
                 if (list.row_line)
                     module.log(list.row_line(Row(rows, r)));
                 detail::map_row(rows.rows[r], list.fields, positions, (*items)[r]);
+                if (hooks.row)
+                    hooks.row(Row(rows, r), (*items)[r]);
             }
             for (const auto& kind : list.children)
                 kind.attach(module, rows, *items, fetch);
@@ -309,8 +326,9 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
 template <class List, class Item>
 std::optional<List> list_of(std::vector<Item> List::*array, ServerModule& module,
                             const ListDeclaration<Item>& list, db::Binds binds, const Page& page,
-                            ChildFetch fetch = ChildFetch::PerWindow) {
-    auto items = list_rows(module, list, std::move(binds), page, fetch);
+                            ChildFetch fetch = ChildFetch::PerWindow,
+                            const ListHooks<Item>& hooks = {}) {
+    auto items = list_rows(module, list, std::move(binds), page, fetch, hooks);
     if (!items)
         return std::nullopt;
     List result;
