@@ -1,6 +1,8 @@
 #include "methods/shared/paged_list.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
 
 #include "db/error.hpp"
 
@@ -109,37 +111,64 @@ constexpr std::size_t kKeysPerStatement = 500;
 
 }  // namespace
 
-std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
-                                              const WindowKeys& keys, std::string_view order_by) {
-    std::vector<db::ResultSet> results;
+std::vector<KeySlice> key_slices(const WindowKeys& keys) {
+    std::vector<KeySlice> slices;
     for (std::size_t from = 0; from < keys.keys.size(); from += kKeysPerStatement) {
         const std::size_t to = std::min(keys.keys.size(), from + kKeysPerStatement);
-        std::string sql(statement);
-        sql.reserve(statement.size() + 8 * (to - from) + 8 + order_by.size());
-        sql += " IN (";
-        db::Binds binds;
-        binds.reserve(to - from);
+        KeySlice& slice = slices.emplace_back();
+        slice.in_list.reserve(8 * (to - from) + 8);
+        slice.in_list += " IN (";
+        slice.binds.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
             std::string name = "C" + std::to_string(i - from);
-            sql += i == from ? ":" : ", :";
-            sql += name;
-            binds.push_back({std::move(name), *keys.keys[i]});
+            slice.in_list += i == from ? ":" : ", :";
+            slice.in_list += name;
+            slice.binds.push_back({std::move(name), *keys.keys[i]});
         }
-        sql += ")";
+        slice.in_list += ")";
+    }
+    return slices;
+}
+
+std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
+                                              const WindowKeys& keys, std::string_view order_by,
+                                              const db::Binds& extra) {
+    std::vector<db::ResultSet> results;
+    for (KeySlice& slice : key_slices(keys)) {
+        std::string sql(statement);
+        sql += slice.in_list;
         sql += order_by;
+        db::Binds binds = extra;
+        binds.insert(binds.end(), std::make_move_iterator(slice.binds.begin()),
+                     std::make_move_iterator(slice.binds.end()));
         results.push_back(module.connection().query(sql, binds));
     }
     return results;
 }
 
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
-                              std::string_view key, std::string key_text,
-                              std::string_view order_by) {
+                              std::string_view key, std::string key_text, std::string_view order_by,
+                              const db::Binds& extra) {
     std::string sql(statement);
     sql += " = :";
     sql += key;
     sql += order_by;
-    return module.connection().query(sql, {{std::string(key), std::move(key_text)}});
+    db::Binds binds = extra;
+    binds.push_back({std::string(key), std::move(key_text)});
+    return module.connection().query(sql, binds);
+}
+
+db::Binds binds_named(const db::Binds& binds, const std::vector<std::string>& names) {
+    db::Binds named;
+    named.reserve(names.size());
+    for (const auto& name : names) {
+        auto it = std::find_if(binds.begin(), binds.end(),
+                               [&](const auto& bind) { return bind.name == name; });
+        if (it == binds.end())
+            throw std::logic_error("children statement bind :" + name + " is not the list's");
+        named.push_back(*it);
+    }
+    return named;
 }
 
 }  // namespace detail

@@ -49,6 +49,9 @@
 // one statement per window and kind instead of one per row and kind, with
 // the same JSON. ChildFetch::PerRow runs " = :<key>" once per row instead
 // (the way the lists were first written; kept to check and measure against).
+// A kind of children may also take some of the list's own binds
+// (call_binds) and have children of its own, read the same way over all the
+// children of the window.
 
 #include <cstddef>
 #include <cstdint>
@@ -119,6 +122,9 @@ struct ColumnField {
     std::string Item::*field;
 };
 
+template <class Item>
+struct ChildArray;
+
 // One kind of nested array of a list's objects.
 template <class Item, class Child>
 struct ChildDeclaration {
@@ -132,12 +138,20 @@ struct ChildDeclaration {
     std::string order_by{};
     std::vector<ColumnField<Child>> fields{};
     std::vector<Child> Item::*array = nullptr;
+    // Names of the list's binds the statement uses besides the key.
+    std::vector<std::string> call_binds{};
+    // The children's own nested arrays.
+    std::vector<ChildArray<Child>> children{};
 };
 
-// A ChildDeclaration of any child class, as the list declaration holds it.
+// A ChildDeclaration of any child class, as the list declaration holds it:
+// attaches the children of `rows` to `items` (one per row, in order);
+// `binds` are the list's own.
 template <class Item>
 struct ChildArray {
-    std::function<void(ServerModule&, const db::ResultSet&, std::vector<Item>&, ChildFetch)> attach;
+    std::function<void(ServerModule&, const db::ResultSet& rows, std::vector<Item>& items,
+                       ChildFetch, const db::Binds& binds)>
+        attach;
 };
 
 template <class Item>
@@ -220,16 +234,45 @@ struct WindowKeys {
 };
 WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
 
+// The keys of a window in slices of at most 500 (Oracle takes at most 1000
+// values in an IN list): each as " IN (:C0, :C1, ...)" and its binds.
+struct KeySlice {
+    std::string in_list;
+    db::Binds binds;
+};
+std::vector<KeySlice> key_slices(const WindowKeys& keys);
+
 // The children statements of a window: one per slice of at most 500 keys,
-// each ending with `order_by`.
+// each followed by `order_by` and given `extra` binds besides the keys.
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
                                               const WindowKeys& keys,
-                                              std::string_view order_by = {});
+                                              std::string_view order_by = {},
+                                              const db::Binds& extra = {});
 
 // The children of one row, selected by its key as text.
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
                               std::string_view key, std::string key_text,
-                              std::string_view order_by = {});
+                              std::string_view order_by = {}, const db::Binds& extra = {});
+
+// The binds of `binds` named in `names`, in that order; throws
+// std::logic_error for a name `binds` lacks.
+db::Binds binds_named(const db::Binds& binds, const std::vector<std::string>& names);
+
+// The children of every row of `found`, one object per row, with their own
+// nested arrays attached.
+template <class Child>
+std::vector<Child> objects_of(ServerModule& module, const db::ResultSet& found,
+                              const std::vector<ColumnField<Child>>& fields,
+                              const std::vector<ChildArray<Child>>& children, ChildFetch fetch,
+                              const db::Binds& binds) {
+    std::vector<Child> objects(found.size());
+    const auto positions = field_positions(found, fields);
+    for (std::size_t r = 0; r < found.size(); ++r)
+        map_row(found.rows[r], fields, positions, objects[r]);
+    for (const auto& kind : children)
+        kind.attach(module, found, objects, fetch, binds);
+    return objects;
+}
 
 }  // namespace detail
 
@@ -237,37 +280,38 @@ db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
 template <class Item, class Child>
 ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
     return {[d = std::move(declaration)](ServerModule& module, const db::ResultSet& rows,
-                                         std::vector<Item>& items, ChildFetch fetch) {
+                                         std::vector<Item>& items, ChildFetch fetch,
+                                         const db::Binds& binds) {
+        const db::Binds extra = detail::binds_named(binds, d.call_binds);
         if (fetch == ChildFetch::PerRow) {
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const db::ResultSet found = detail::children_of_row(
-                    module, d.statement, d.key, rows.text(r, d.key), d.order_by);
+                    module, d.statement, d.key, rows.text(r, d.key), d.order_by, extra);
                 if (found.empty())
                     continue;
-                const auto positions = detail::field_positions(found, d.fields);
+                auto objects =
+                    detail::objects_of(module, found, d.fields, d.children, fetch, binds);
                 auto& array = items[r].*(d.array);
-                for (const auto& values : found.rows)
-                    detail::map_row(values, d.fields, positions, array.emplace_back());
+                for (auto& child : objects)
+                    array.push_back(std::move(child));
             }
             return;
         }
         const detail::WindowKeys keys = detail::window_keys(rows, d.key);
         for (const db::ResultSet& found :
-             detail::children_of_window(module, d.statement, keys, d.order_by)) {
+             detail::children_of_window(module, d.statement, keys, d.order_by, extra)) {
             if (found.empty())
                 continue;
-            const auto positions = detail::field_positions(found, d.fields);
+            auto objects = detail::objects_of(module, found, d.fields, d.children, fetch, binds);
             const std::size_t owner = found.column(d.key);
-            for (const auto& values : found.rows) {
-                const std::size_t k = keys.index_of(values[owner].to_text());
+            for (std::size_t c = 0; c < found.size(); ++c) {
+                const std::size_t k = keys.index_of(found.rows[c][owner].to_text());
                 if (k == detail::WindowKeys::npos)
                     continue;
-                Child child;
-                detail::map_row(values, d.fields, positions, child);
                 const auto& owners = keys.rows[k];
                 for (std::size_t i = 0; i + 1 < owners.size(); ++i)
-                    (items[owners[i]].*(d.array)).push_back(child);
-                (items[owners.back()].*(d.array)).push_back(std::move(child));
+                    (items[owners[i]].*(d.array)).push_back(objects[c]);
+                (items[owners.back()].*(d.array)).push_back(std::move(objects[c]));
             }
         }
     }};
@@ -290,6 +334,7 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
                                            ChildFetch fetch = ChildFetch::PerWindow,
                                            const ListHooks<Item>& hooks = {}) {
     const Page effective = list.paging == Paging::None ? Page::all() : page;
+    const db::Binds call_binds = list.children.empty() ? db::Binds() : binds;
     const auto plan =
         detail::plan_statement(list.inner, list.filter, list.paging, effective, std::move(binds));
     const db::ResultSet rows = detail::open_list(module, plan, list.opened_line);
@@ -315,7 +360,7 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
                     hooks.row(Row(rows, r), (*items)[r]);
             }
             for (const auto& kind : list.children)
-                kind.attach(module, rows, *items, fetch);
+                kind.attach(module, rows, *items, fetch, call_binds);
         }
     }
     detail::close_list(module, list.closing_line, list.dashes);
