@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include <boost/json/fwd.hpp>
+
 #include "server/rpc/method_table.hpp"
 #include "server/session/server_module.hpp"
 #include "transfer/utOperadorTecnica.hpp"
@@ -42,6 +44,14 @@ std::optional<transfer::TListaOrdemServico> GetListaOrdemServicoPorLinha(
     std::string_view vTipo, std::string_view vCdOrdemServico, std::int32_t vInicio,
     std::int32_t vFim);
 
+// Writes what the devices recorded: new appropriations (their planned end
+// from the database), updated ones, their worked intervals, the signature
+// and the photos of each order, all in one transaction with the picture
+// files. True when everything was written; False for JSON null or when
+// anything failed (nothing of the call is kept then). JSON that cannot be
+// read aborts the call.
+bool SincronizarApropriacao(ServerModule& module, const boost::json::value& JSONOrdemServico);
+
 // Attaches every field service method and its JSON twin to its row of the
 // remote interface.
 void bind_field_service_methods(server::rpc::MethodTable& table);
@@ -49,5 +59,6 @@ void bind_field_service_methods(server::rpc::MethodTable& table);
 // Each method binds itself in its own file.
 void bind_operador_tecnica(server::rpc::MethodTable& table);
 void bind_ordem_servico(server::rpc::MethodTable& table);
+void bind_sincronizar_apropriacao(server::rpc::MethodTable& table);
 
 }  // namespace dero::methods::field_service
