@@ -9,8 +9,11 @@ namespace {
 class OracleDriver : public Driver {
   public:
     std::unique_ptr<Session> open(const ConnectParams& params) override {
-        return std::make_unique<OracleSession>(params);
+        return std::make_unique<OracleSession>(params, settings_);
     }
+
+  private:
+    OracleSettings settings_ = settings_from_environment();
 };
 
 }  // namespace

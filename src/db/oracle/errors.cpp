@@ -44,8 +44,10 @@ constexpr std::array<int, 31> kLostSessionCodes = {
     25408,  // can not safely replay call
 };
 
-// DPI- numbers that mean the same: not connected, closed by ORA-3113/3114.
-constexpr std::array<int, 2> kLostSessionDpiCodes = {1010, 1080};
+// DPI- numbers that mean the same: not connected, closed by ORA-3113/3114,
+// and a call timeout (the network stopped answering; the session is not
+// trusted after it).
+constexpr std::array<int, 3> kLostSessionDpiCodes = {1010, 1067, 1080};
 
 // The number after a "DPI-" prefix at the start of the message, or -1.
 int dpi_number(std::string_view message) {

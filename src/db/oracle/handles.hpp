@@ -4,18 +4,23 @@
 
 #include <memory>
 
+#include "db/oracle/dpi_api.hpp"
+
 namespace dero::db::oracle {
 
-// Owning references to ODPI-C handles: each releases its reference when it
-// goes away.
+// Owning references to ODPI-C handles: each releases its reference through
+// the session's call table when it goes away.
 struct ConnRelease {
-    void operator()(dpiConn* c) const { dpiConn_release(c); }
+    const DpiApi* api = nullptr;
+    void operator()(dpiConn* c) const { api->conn_release(c); }
 };
 struct StmtRelease {
-    void operator()(dpiStmt* s) const { dpiStmt_release(s); }
+    const DpiApi* api = nullptr;
+    void operator()(dpiStmt* s) const { api->stmt_release(s); }
 };
 struct VarRelease {
-    void operator()(dpiVar* v) const { dpiVar_release(v); }
+    const DpiApi* api = nullptr;
+    void operator()(dpiVar* v) const { api->var_release(v); }
 };
 
 using ConnHandle = std::unique_ptr<dpiConn, ConnRelease>;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "db/error.hpp"
-#include "db/oracle/context.hpp"
+#include "db/oracle/errors.hpp"
 #include "db/oracle/procedure_call.hpp"
 #include "db/oracle/values.hpp"
 
@@ -36,87 +36,137 @@ std::uint32_t length_of(std::string_view s) {
     return static_cast<std::uint32_t>(s.size());
 }
 
-// How a column is fetched when ODPI-C's default does not suit: numbers as
-// exact text, LOBs read whole as text or bytes, ROWIDs as text.
-void define_column(dpiStmt* stmt, std::uint32_t position, const dpiDataTypeInfo& info,
-                   dpiContext* ctx) {
-    switch (info.oracleTypeNum) {
-        case DPI_ORACLE_TYPE_NUMBER:
-            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_NUMBER,
-                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
-            break;
-        case DPI_ORACLE_TYPE_CLOB:
-            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_VARCHAR,
-                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
-            break;
-        case DPI_ORACLE_TYPE_NCLOB:
-            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_NVARCHAR,
-                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
-            break;
-        case DPI_ORACLE_TYPE_BLOB:
-            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_LONG_RAW,
-                                           DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr));
-            break;
-        case DPI_ORACLE_TYPE_ROWID:
-        case DPI_ORACLE_TYPE_UROWID:
-            check(ctx, dpiStmt_defineValue(stmt, position, DPI_ORACLE_TYPE_VARCHAR,
-                                           DPI_NATIVE_TYPE_BYTES, 4000, 1, nullptr));
-            break;
-        default:
-            break;
-    }
-}
-
 }  // namespace
 
-OracleSession::OracleSession(const ConnectParams& params) : ctx_(context(params.working_folder)) {
-    dpiCommonCreateParams common{};
-    check(dpiContext_initCommonCreateParams(ctx_, &common));
-    // Sessions may be served by different threads over their life.
-    common.createMode = DPI_MODE_CREATE_THREADED;
-    common.encoding = "UTF-8";  // AL32UTF8 on the client side
-    common.nencoding = "UTF-8";
-    common.stmtCacheSize = kStatementCacheSize;
-    dpiConnCreateParams create{};
-    check(dpiContext_initConnCreateParams(ctx_, &create));
-
-    dpiConn* conn = nullptr;
-    check(dpiConn_create(ctx_, params.user.data(), length_of(params.user), params.password.data(),
-                         length_of(params.password), params.connect_string.data(),
-                         length_of(params.connect_string), &common, &create, &conn));
-    conn_.reset(conn);
-    for (const char* sql : kSessionSettings)
-        execute(sql, {});
+OracleSession::OracleSession(const ConnectParams& params, const OracleSettings& settings,
+                             const DpiApi& api)
+    : api_(api),
+      params_(params),
+      settings_(settings),
+      ctx_(api.context(params.working_folder)),
+      conn_(nullptr, ConnRelease{&api}) {
+    open();
 }
 
 OracleSession::~OracleSession() {
     // An open transaction is not committed by going away; a session known
     // to be gone is not asked for anything (that could wait on a dead network).
     if (conn_ && in_transaction_ && !lost_)
-        dpiConn_rollback(conn_.get());
+        api_.conn_rollback(conn_.get());
+}
+
+void OracleSession::open() {
+    dpiCommonCreateParams common{};
+    check(api_.init_common_create_params(ctx_, &common));
+    // Sessions may be served by different threads over their life.
+    common.createMode = DPI_MODE_CREATE_THREADED;
+    common.encoding = "UTF-8";  // AL32UTF8 on the client side
+    common.nencoding = "UTF-8";
+    common.stmtCacheSize = kStatementCacheSize;
+    dpiConnCreateParams create{};
+    check(api_.init_conn_create_params(ctx_, &create));
+
+    const std::string connect =
+        with_expire_time(params_.connect_string, settings_.expire_time_minutes);
+    dpiConn* conn = nullptr;
+    check(api_.conn_create(ctx_, params_.user.data(), length_of(params_.user),
+                           params_.password.data(), length_of(params_.password), connect.data(),
+                           length_of(connect), &common, &create, &conn));
+    conn_.reset(conn);
+    lost_ = false;
+    set_call_timeout(settings_.call_timeout);
+    for (const char* sql : kSessionSettings)
+        run(prepare(sql).get());
+    last_call_ = Clock::now();
+}
+
+void OracleSession::set_call_timeout(std::chrono::milliseconds timeout) {
+    const auto ms = timeout.count();
+    check(api_.conn_set_call_timeout(
+        conn_.get(),
+        ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<long long>(ms, UINT32_MAX))));
+}
+
+void OracleSession::ensure_alive() {
+    const auto now = Clock::now();
+    const bool idle = now - last_call_ >= settings_.ping_after_idle;
+    last_call_ = now;
+    if (!idle)
+        return;
+    set_call_timeout(settings_.ping_timeout);
+    if (api_.conn_ping(conn_.get()) == DPI_SUCCESS) {
+        set_call_timeout(settings_.call_timeout);
+        return;
+    }
+    // The ping's short timeout stays on the dead connection, so that letting
+    // it go cannot wait long either.
+    const DatabaseError error = last_error();
+    if (in_transaction_) {
+        lost_ = true;
+        throw DatabaseError(error.what(), error.code(), true);
+    }
+    // Nothing of this session is lost with it: carry on with a new one.
+    conn_.reset();
+    open();
+}
+
+DatabaseError OracleSession::last_error() {
+    dpiErrorInfo info{};
+    api_.context_get_error(ctx_, &info);
+    return to_database_error(info);
 }
 
 void OracleSession::check(int status) {
     if (status == DPI_SUCCESS)
         return;
-    DatabaseError error = last_error(ctx_);
+    DatabaseError error = last_error();
     if (error.connection_lost())
         lost_ = true;
     throw error;
 }
 
+// How a column is fetched when ODPI-C's default does not suit: numbers as
+// exact text, LOBs read whole as text or bytes, ROWIDs as text.
+void OracleSession::define_column(dpiStmt* stmt, std::uint32_t position,
+                                  const dpiDataTypeInfo& info) {
+    auto define = [&](dpiOracleTypeNum type, std::uint32_t size, int size_is_bytes) {
+        check(api_.stmt_define_value(stmt, position, type, DPI_NATIVE_TYPE_BYTES, size,
+                                     size_is_bytes, nullptr));
+    };
+    switch (info.oracleTypeNum) {
+        case DPI_ORACLE_TYPE_NUMBER:
+            define(DPI_ORACLE_TYPE_NUMBER, 0, 0);
+            break;
+        case DPI_ORACLE_TYPE_CLOB:
+            define(DPI_ORACLE_TYPE_LONG_VARCHAR, 0, 0);
+            break;
+        case DPI_ORACLE_TYPE_NCLOB:
+            define(DPI_ORACLE_TYPE_LONG_NVARCHAR, 0, 0);
+            break;
+        case DPI_ORACLE_TYPE_BLOB:
+            define(DPI_ORACLE_TYPE_LONG_RAW, 0, 0);
+            break;
+        case DPI_ORACLE_TYPE_ROWID:
+        case DPI_ORACLE_TYPE_UROWID:
+            define(DPI_ORACLE_TYPE_VARCHAR, 4000, 1);
+            break;
+        default:
+            break;
+    }
+}
+
 StmtHandle OracleSession::prepare(std::string_view sql) {
     dpiStmt* stmt = nullptr;
-    check(dpiConn_prepareStmt(conn_.get(), 0, sql.data(), length_of(sql), nullptr, 0, &stmt));
-    return StmtHandle(stmt);
+    check(api_.conn_prepare_stmt(conn_.get(), 0, sql.data(), length_of(sql), nullptr, 0, &stmt));
+    return StmtHandle(stmt, StmtRelease{&api_});
 }
 
 OracleSession::Bound OracleSession::make_variable(BindPlan plan) {
     dpiVar* var = nullptr;
     dpiData* data = nullptr;
-    check(dpiConn_newVar(conn_.get(), plan.oracle_type, plan.native_type, 1, plan.size, 1, 0,
-                         nullptr, &var, &data));
-    Bound bound{VarHandle(var), data, std::move(plan)};
+    check(api_.conn_new_var(conn_.get(), plan.oracle_type, plan.native_type, 1, plan.size, 1, 0,
+                            nullptr, &var, &data));
+    Bound bound{VarHandle(var, VarRelease{&api_}), data, std::move(plan)};
     const BindPlan& s = bound.plan;
     if (s.is_null) {
         data->isNull = 1;
@@ -124,7 +174,7 @@ OracleSession::Bound OracleSession::make_variable(BindPlan plan) {
     }
     switch (s.native_type) {
         case DPI_NATIVE_TYPE_BYTES:
-            check(dpiVar_setFromBytes(var, 0, s.bytes.data(), length_of(s.bytes)));
+            check(api_.var_set_from_bytes(var, 0, s.bytes.data(), length_of(s.bytes)));
             break;
         case DPI_NATIVE_TYPE_INT64:
             dpiData_setInt64(data, s.integer);
@@ -149,13 +199,13 @@ OracleSession::Bound OracleSession::make_variable(BindPlan plan) {
 
 std::vector<OracleSession::Bound> OracleSession::bind_statement(dpiStmt* stmt, const Binds& binds) {
     std::uint32_t count = 0;
-    check(dpiStmt_getBindCount(stmt, &count));
+    check(api_.stmt_get_bind_count(stmt, &count));
     std::vector<std::string> names;
     if (count > 0) {
         std::vector<const char*> name_ptrs(count);
         std::vector<std::uint32_t> name_lengths(count);
         std::uint32_t found = count;
-        check(dpiStmt_getBindNames(stmt, &found, name_ptrs.data(), name_lengths.data()));
+        check(api_.stmt_get_bind_names(stmt, &found, name_ptrs.data(), name_lengths.data()));
         for (std::uint32_t i = 0; i < found; ++i)
             names.emplace_back(name_ptrs[i], name_lengths[i]);
     }
@@ -171,10 +221,10 @@ std::vector<OracleSession::Bound> OracleSession::bind_statement(dpiStmt* stmt, c
         bound.push_back(make_variable(statement_bind(binds[assigned[i]].value)));
         dpiVar* var = bound.back().var.get();
         if (by_position) {
-            check(dpiStmt_bindByPos(stmt, static_cast<std::uint32_t>(i + 1), var));
+            check(api_.stmt_bind_by_pos(stmt, static_cast<std::uint32_t>(i + 1), var));
         } else {
             const std::string placeholder = ":" + names[i];
-            check(dpiStmt_bindByName(stmt, placeholder.data(), length_of(placeholder), var));
+            check(api_.stmt_bind_by_name(stmt, placeholder.data(), length_of(placeholder), var));
         }
     }
     return bound;
@@ -182,16 +232,17 @@ std::vector<OracleSession::Bound> OracleSession::bind_statement(dpiStmt* stmt, c
 
 std::uint32_t OracleSession::run(dpiStmt* stmt) {
     dpiStmtInfo info{};
-    check(dpiStmt_getInfo(stmt, &info));
+    check(api_.stmt_get_info(stmt, &info));
     dpiExecMode mode = DPI_MODE_EXEC_DEFAULT;
     if (!in_transaction_ && !info.isQuery)
         mode |= DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
     std::uint32_t columns = 0;
-    check(dpiStmt_execute(stmt, mode, &columns));
+    check(api_.stmt_execute(stmt, mode, &columns));
     return columns;
 }
 
 ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
+    ensure_alive();
     auto stmt = prepare(sql);
     auto bound = bind_statement(stmt.get(), binds);
     return fetch_all(stmt.get(), ReadOnlyLimits{std::chrono::milliseconds(0), 0});
@@ -203,17 +254,18 @@ ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& bind
     // cannot become read-only.
     if (in_transaction_)
         throw read_only_refusal("a read-only query inside an open transaction");
+    ensure_alive();
     auto stmt = prepare(sql);
     // Decided before anything runs: DDL would commit and take effect at once
     // whatever transaction it is in, and a PL/SQL block may do anything.
     dpiStmtInfo info{};
-    check(dpiStmt_getInfo(stmt.get(), &info));
+    check(api_.stmt_get_info(stmt.get(), &info));
     if (!info.isQuery)
         throw read_only_refusal("only a query may run here");
     auto bound = bind_statement(stmt.get(), binds);
 
     std::uint32_t previous_timeout = 0;
-    check(dpiConn_getCallTimeout(conn_.get(), &previous_timeout));
+    check(api_.conn_get_call_timeout(conn_.get(), &previous_timeout));
     // Ends the read-only transaction and restores the call timeout, whatever
     // became of the query; nothing is left to roll back but the snapshot.
     struct Restore {
@@ -222,18 +274,18 @@ ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& bind
         ~Restore() {
             if (session.lost_)
                 return;
-            dpiConn_rollback(session.conn_.get());
-            dpiConn_setCallTimeout(session.conn_.get(), timeout);
+            session.api_.conn_rollback(session.conn_.get());
+            session.api_.conn_set_call_timeout(session.conn_.get(), timeout);
         }
     } restore{*this, previous_timeout};
     {
         // Not through run(): its commit would end the transaction at once.
         auto set = prepare("SET TRANSACTION READ ONLY");
         std::uint32_t columns = 0;
-        check(dpiStmt_execute(set.get(), DPI_MODE_EXEC_DEFAULT, &columns));
+        check(api_.stmt_execute(set.get(), DPI_MODE_EXEC_DEFAULT, &columns));
     }
     const auto ms = limits.time.count();
-    check(dpiConn_setCallTimeout(
+    check(api_.conn_set_call_timeout(
         conn_.get(),
         ms <= 0 ? 0 : static_cast<std::uint32_t>(std::min<long long>(ms, UINT32_MAX))));
     try {
@@ -249,7 +301,7 @@ ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& bind
 
 ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) {
     const auto deadline = std::chrono::steady_clock::now() + limits.time;
-    check(dpiStmt_setFetchArraySize(stmt, kFetchArraySize));
+    check(api_.stmt_set_fetch_array_size(stmt, kFetchArraySize));
     const std::uint32_t count = run(stmt);
 
     ResultSet result;
@@ -257,7 +309,7 @@ ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) 
     result.columns.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         dpiQueryInfo info{};
-        check(dpiStmt_getQueryInfo(stmt, i + 1, &info));
+        check(api_.stmt_get_query_info(stmt, i + 1, &info));
         std::string name(info.name, info.nameLength);
         try {
             result.columns.push_back(Column{name, column_type(info.typeInfo)});
@@ -265,13 +317,13 @@ ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) 
             throw DatabaseError("column " + name + ": " + e.what());
         }
         types[i] = info.typeInfo;
-        define_column(stmt, i + 1, info.typeInfo, ctx_);
+        define_column(stmt, i + 1, info.typeInfo);
     }
 
     for (;;) {
         int found = 0;
         std::uint32_t buffer_row = 0;
-        check(dpiStmt_fetch(stmt, &found, &buffer_row));
+        check(api_.stmt_fetch(stmt, &found, &buffer_row));
         if (!found)
             break;
         std::vector<Value> row;
@@ -279,7 +331,7 @@ ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) 
         for (std::uint32_t i = 0; i < count; ++i) {
             dpiNativeTypeNum native = 0;
             dpiData* data = nullptr;
-            check(dpiStmt_getQueryValue(stmt, i + 1, &native, &data));
+            check(api_.stmt_get_query_value(stmt, i + 1, &native, &data));
             row.push_back(to_value(native, *data, types[i]));
         }
         result.rows.push_back(std::move(row));
@@ -293,11 +345,12 @@ ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) 
 }
 
 std::int64_t OracleSession::execute(std::string_view sql, const Binds& binds) {
+    ensure_alive();
     auto stmt = prepare(sql);
     auto bound = bind_statement(stmt.get(), binds);
     run(stmt.get());
     std::uint64_t rows = 0;
-    check(dpiStmt_getRowCount(stmt.get(), &rows));
+    check(api_.stmt_get_row_count(stmt.get(), &rows));
     return static_cast<std::int64_t>(rows);
 }
 
@@ -318,13 +371,14 @@ std::vector<Value> OracleSession::call_procedure(const ProcedureDescription& pro
         throw DatabaseError(procedure.name + ": " + std::to_string(arguments.size()) +
                             " values given for " + std::to_string(parameters.size()) +
                             " parameters");
+    ensure_alive();
     auto stmt = prepare(call_block(procedure.name, parameters.size()));
     std::vector<Bound> bound;
     bound.reserve(parameters.size());
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         bound.push_back(make_variable(parameter_bind(parameters[i], arguments[i])));
-        check(dpiStmt_bindByPos(stmt.get(), static_cast<std::uint32_t>(i + 1),
-                                bound.back().var.get()));
+        check(api_.stmt_bind_by_pos(stmt.get(), static_cast<std::uint32_t>(i + 1),
+                                    bound.back().var.get()));
     }
     run(stmt.get());
 
@@ -343,13 +397,13 @@ void OracleSession::begin() {
 }
 
 void OracleSession::commit() {
-    check(dpiConn_commit(conn_.get()));
+    check(api_.conn_commit(conn_.get()));
     in_transaction_ = false;
 }
 
 void OracleSession::rollback() {
     in_transaction_ = false;
-    check(dpiConn_rollback(conn_.get()));
+    check(api_.conn_rollback(conn_.get()));
 }
 
 }  // namespace dero::db::oracle

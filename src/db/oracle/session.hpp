@@ -1,21 +1,28 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "db/oracle/bind_values.hpp"
+#include "db/oracle/dpi_api.hpp"
 #include "db/oracle/handles.hpp"
+#include "db/oracle/settings.hpp"
 #include "db/session.hpp"
 
 namespace dero::db::oracle {
 
 // One Oracle session through ODPI-C. Statements commit by themselves unless
-// begin() was called; then they wait for commit() or rollback().
+// begin() was called; then they wait for commit() or rollback(). Every round
+// trip is bounded by the settings' call timeout, and a session idle for a
+// while is pinged before its next statement: outside a transaction a dead
+// one is replaced at once, inside one the statement fails as a lost session.
 class OracleSession : public Session {
   public:
     // Connects and sets the session's NLS settings; throws DatabaseError.
-    explicit OracleSession(const ConnectParams& params);
+    OracleSession(const ConnectParams& params, const OracleSettings& settings,
+                  const DpiApi& api = real_dpi());
     ~OracleSession() override;
 
     ResultSet query(std::string_view sql, const Binds& binds) override;
@@ -37,6 +44,15 @@ class OracleSession : public Session {
         BindPlan plan;
     };
 
+    using Clock = std::chrono::steady_clock;
+
+    // Opens the connection and applies the session settings.
+    void open();
+    // Pings a session idle for too long; see the class comment.
+    void ensure_alive();
+    void set_call_timeout(std::chrono::milliseconds timeout);
+    DatabaseError last_error();
+    void define_column(dpiStmt* stmt, std::uint32_t position, const dpiDataTypeInfo& info);
     StmtHandle prepare(std::string_view sql);
     Bound make_variable(BindPlan plan);
     std::vector<Bound> bind_statement(dpiStmt* stmt, const Binds& binds);
@@ -47,8 +63,12 @@ class OracleSession : public Session {
     ResultSet fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits);
     void check(int status);
 
+    const DpiApi& api_;
+    ConnectParams params_;
+    OracleSettings settings_;
     dpiContext* ctx_;
     ConnHandle conn_;
+    Clock::time_point last_call_;
     bool in_transaction_ = false;
     bool lost_ = false;  // an error said the session is gone
 };

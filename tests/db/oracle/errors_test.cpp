@@ -41,6 +41,7 @@ TEST(OracleErrors, KeepOraclesMessageAndCodeAndFlagLostSessions) {
         // DPI- errors carry no ORA number; theirs stays in the message.
         {0, "DPI-1010: not connected", "", 0, true},
         {0, "DPI-1080: connection was closed by ORA-3113", "", 0, true},
+        {0, "DPI-1067: call timeout of 5000 ms exceeded with ORA-3156", "", 0, true},
         {0, "DPI-1043: invalid number", "", 0, false},
         {0, "", "Oracle error 0", 0, false},
     };
