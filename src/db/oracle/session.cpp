@@ -101,10 +101,8 @@ void OracleSession::ensure_alive() {
     // The ping's short timeout stays on the dead connection, so that letting
     // it go cannot wait long either.
     const DatabaseError error = last_error();
-    if (in_transaction_) {
-        lost_ = true;
-        throw DatabaseError(error.what(), error.code(), true);
-    }
+    if (in_transaction_)
+        drop(error);
     // Nothing of this session is lost with it: carry on with a new one.
     conn_.reset();
     open();
@@ -237,8 +235,17 @@ std::uint32_t OracleSession::run(dpiStmt* stmt) {
     if (!in_transaction_ && !info.isQuery)
         mode |= DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
     std::uint32_t columns = 0;
-    check(api_.stmt_execute(stmt, mode, &columns));
-    return columns;
+    if (api_.stmt_execute(stmt, mode, &columns) == DPI_SUCCESS)
+        return columns;
+    const DatabaseError error = last_error();
+    if (error.connection_lost())
+        drop(error);
+    // A failed statement undoes its own changes, but the transaction it
+    // opened stays, holding its locks until the next commit; outside a
+    // transaction nothing else is in it.
+    if ((mode & DPI_MODE_EXEC_COMMIT_ON_SUCCESS) && api_.conn_rollback(conn_.get()) != DPI_SUCCESS)
+        drop(error);
+    throw error;
 }
 
 ResultSet OracleSession::query(std::string_view sql, const Binds& binds) {
@@ -397,13 +404,26 @@ void OracleSession::begin() {
 }
 
 void OracleSession::commit() {
-    check(api_.conn_commit(conn_.get()));
-    in_transaction_ = false;
+    end_transaction(api_.conn_commit(conn_.get()));
 }
 
 void OracleSession::rollback() {
+    end_transaction(api_.conn_rollback(conn_.get()));
+}
+
+void OracleSession::end_transaction(int status) {
+    if (status != DPI_SUCCESS) {
+        // Whatever became of the transaction, this session must not carry
+        // on: with the transaction flag cleared its next statement would
+        // commit what was left of it. Ending the session rolls it back.
+        drop(last_error());
+    }
     in_transaction_ = false;
-    check(api_.conn_rollback(conn_.get()));
+}
+
+void OracleSession::drop(const DatabaseError& error) {
+    lost_ = true;
+    throw DatabaseError(error.what(), error.code(), true);
 }
 
 }  // namespace dero::db::oracle

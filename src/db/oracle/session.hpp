@@ -62,6 +62,11 @@ class OracleSession : public Session {
     // limits for none).
     ResultSet fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits);
     void check(int status);
+    // After a commit or rollback: clears the transaction flag on success,
+    // drops the session otherwise.
+    void end_transaction(int status);
+    // Marks the session gone and throws `error` as a lost session's.
+    [[noreturn]] void drop(const DatabaseError& error);
 
     const DpiApi& api_;
     ConnectParams params_;

@@ -1,0 +1,117 @@
+// Transaction safety when commit, rollback or a statement fails, through the
+// fake Oracle client.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/error.hpp"
+#include "db/oracle/session.hpp"
+#include "fake_dpi.hpp"
+
+namespace dero::test {
+namespace {
+
+using db::DatabaseError;
+using db::oracle::OracleSession;
+using db::oracle::OracleSettings;
+using Calls = std::vector<std::string>;
+
+db::ConnectParams params() {
+    return db::ConnectParams{"db.example/APP", "app", "secret", {}, false};
+}
+
+// Runs `f`, which must fail, and tells whether its error dropped the session.
+template <typename F>
+bool fails_as_lost(F&& f) {
+    try {
+        f();
+    } catch (const DatabaseError& e) {
+        return e.connection_lost();
+    }
+    ADD_FAILURE() << "the call succeeded";
+    return false;
+}
+
+TEST(OracleTransactionEnd, FailedCommitOrRollbackDropsTheSession) {
+    for (const std::string op : {"commit", "rollback"}) {
+        SCOPED_TRACE(op);
+        FakeDpi fake;
+        {
+            OracleSession session(params(), OracleSettings{}, fake.api());
+            session.begin();
+            session.execute("UPDATE T SET A = 1", {});
+            fake.fail(op, 1013, "ORA-01013: user requested cancel of current operation");
+            EXPECT_TRUE(fails_as_lost([&] {
+                if (op == "commit")
+                    session.commit();
+                else
+                    session.rollback();
+            }));
+            // The half-done transaction never meets a commit-on-success.
+            EXPECT_TRUE(session.in_transaction());
+        }
+        EXPECT_EQ(fake.calls(1, op), Calls{op});
+        EXPECT_TRUE(fake.calls(1, "commit").size() <= 1);
+        EXPECT_EQ(fake.calls(1, "release"), Calls{"release"});
+    }
+}
+
+TEST(OracleTransactionEnd, SuccessfulRollbackLetsLaterStatementsCommit) {
+    FakeDpi fake;
+    OracleSession session(params(), OracleSettings{}, fake.api());
+    session.begin();
+    session.execute("UPDATE T SET A = 1", {});
+    session.rollback();
+    EXPECT_FALSE(session.in_transaction());
+    session.execute("UPDATE T SET A = 2", {});
+    EXPECT_EQ(fake.calls(1, "exec UPDATE"),
+              (Calls{"exec UPDATE T SET A = 1", "exec UPDATE T SET A = 2 +commit"}));
+}
+
+TEST(OracleAutocommitFailure, FailedWriteOutsideTransactionIsRolledBack) {
+    struct Case {
+        const char* name;
+        bool in_transaction;
+        bool rollback_fails;
+        Calls expected_rollbacks;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"autocommit", false, false, {"rollback"}, false},
+        // The locks could stay held: the session must go.
+        {"autocommit, rollback fails", false, true, {"rollback"}, true},
+        // The caller's transaction is the caller's to end.
+        {"in transaction", true, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDpi fake;
+        OracleSession session(params(), OracleSettings{}, fake.api());
+        if (c.in_transaction)
+            session.begin();
+        fake.fail("exec UPDATE", 60, "ORA-00060: deadlock detected while waiting for resource");
+        if (c.rollback_fails)
+            fake.fail("rollback", 3113, "ORA-03113: end-of-file on communication channel");
+        try {
+            session.execute("UPDATE T SET A = 1", {});
+            ADD_FAILURE() << "the failed write succeeded";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), 60) << "the statement's own error is reported";
+            EXPECT_EQ(e.connection_lost(), c.lost);
+        }
+        EXPECT_EQ(fake.calls(1, "rollback"), c.expected_rollbacks);
+    }
+}
+
+TEST(OracleAutocommitFailure, FailedQueryIsNotFollowedByRollback) {
+    FakeDpi fake;
+    OracleSession session(params(), OracleSettings{}, fake.api());
+    fake.fail("exec SELECT", 942, "ORA-00942: table or view does not exist");
+    EXPECT_THROW(session.query("SELECT A FROM T", {}), DatabaseError);
+    EXPECT_TRUE(fake.calls(1, "rollback").empty());
+}
+
+}  // namespace
+}  // namespace dero::test
