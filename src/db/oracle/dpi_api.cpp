@@ -15,6 +15,7 @@ const DpiApi& real_dpi() {
         dpiConn_commit,
         dpiConn_rollback,
         dpiConn_ping,
+        dpiConn_getLTXID,
         dpiConn_getCallTimeout,
         dpiConn_setCallTimeout,
         dpiConn_prepareStmt,

@@ -20,6 +20,7 @@ struct DpiApi {
     decltype(&dpiConn_commit) conn_commit;
     decltype(&dpiConn_rollback) conn_rollback;
     decltype(&dpiConn_ping) conn_ping;
+    decltype(&dpiConn_getLTXID) conn_get_ltxid;
     decltype(&dpiConn_getCallTimeout) conn_get_call_timeout;
     decltype(&dpiConn_setCallTimeout) conn_set_call_timeout;
     decltype(&dpiConn_prepareStmt) conn_prepare_stmt;

@@ -404,7 +404,65 @@ void OracleSession::begin() {
 }
 
 void OracleSession::commit() {
-    end_transaction(api_.conn_commit(conn_.get()));
+    // The logical transaction id is kept by the client; reading it costs no
+    // round trip. Empty when the database has no Transaction Guard.
+    const char* id = nullptr;
+    std::uint32_t id_length = 0;
+    std::string ltxid;
+    if (api_.conn_get_ltxid(conn_.get(), &id, &id_length) == DPI_SUCCESS && id)
+        ltxid.assign(id, id_length);
+
+    if (api_.conn_commit(conn_.get()) == DPI_SUCCESS) {
+        in_transaction_ = false;
+        return;
+    }
+    const DatabaseError error = last_error();
+    if (!error.connection_lost())
+        drop(error);
+    // The link went during the commit: it may have committed or not, and
+    // answering wrongly makes a client send its document again.
+    const auto committed = ltxid.empty() ? std::nullopt : committed_on_lost_session(ltxid);
+    if (committed == true) {
+        in_transaction_ = false;
+        return;
+    }
+    if (committed == false)
+        drop(error);
+    drop(DatabaseError("commit outcome unknown: " + std::string(error.what()), error.code(), true));
+}
+
+std::optional<bool> OracleSession::committed_on_lost_session(const std::string& ltxid) {
+    // Asking also keeps the lost transaction from committing afterwards.
+    static constexpr std::string_view kOutcome =
+        "DECLARE COMMITTED BOOLEAN; COMPLETED BOOLEAN; BEGIN "
+        "DBMS_APP_CONT.GET_LTXID_OUTCOME(:1, COMMITTED, COMPLETED); "
+        ":2 := CASE WHEN COMMITTED THEN 1 ELSE 0 END; END;";
+    try {
+        conn_.reset();
+        open();
+        auto stmt = prepare(kOutcome);
+        BindPlan id;
+        id.oracle_type = DPI_ORACLE_TYPE_RAW;
+        id.native_type = DPI_NATIVE_TYPE_BYTES;
+        id.size = length_of(ltxid);
+        id.is_null = false;
+        id.bytes = ltxid;
+        BindPlan answer;
+        answer.oracle_type = DPI_ORACLE_TYPE_NUMBER;
+        answer.native_type = DPI_NATIVE_TYPE_INT64;
+        const Bound in = make_variable(std::move(id));
+        const Bound out = make_variable(std::move(answer));
+        check(api_.stmt_bind_by_pos(stmt.get(), 1, in.var.get()));
+        check(api_.stmt_bind_by_pos(stmt.get(), 2, out.var.get()));
+        std::uint32_t columns = 0;
+        check(api_.stmt_execute(stmt.get(), DPI_MODE_EXEC_DEFAULT, &columns));
+        if (out.data->isNull)
+            return std::nullopt;
+        return out.data->value.asInt64 == 1;
+    } catch (const DatabaseError&) {
+        // No new session, or no right to ask (EXECUTE on DBMS_APP_CONT).
+        return std::nullopt;
+    }
 }
 
 void OracleSession::rollback() {

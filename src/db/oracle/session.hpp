@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +67,10 @@ class OracleSession : public Session {
     // After a commit or rollback: clears the transaction flag on success,
     // drops the session otherwise.
     void end_transaction(int status);
+    // Whether the transaction of logical id `ltxid`, whose commit lost its
+    // session, committed, asked on a new session; nothing when that cannot
+    // be told.
+    std::optional<bool> committed_on_lost_session(const std::string& ltxid);
     // Marks the session gone and throws `error` as a lost session's.
     [[noreturn]] void drop(const DatabaseError& error);
 

@@ -62,7 +62,7 @@ FakeDpi::FakeDpi() {
     };
     api_.conn_prepare_stmt = [](dpiConn* c, int, const char* sql, uint32_t length, const char*,
                                 uint32_t, dpiStmt** stmt) {
-        auto* s = new Stmt{conn_of(c), std::string(sql, length)};
+        auto* s = new Stmt{conn_of(c), {}, std::string(sql, length)};
         for (const auto& [key, value] : current->answers)
             if (s->sql.compare(0, key.size(), key) == 0)
                 s->answer = &value;
@@ -73,9 +73,22 @@ FakeDpi::FakeDpi() {
         delete stmt_of(s);
         return DPI_SUCCESS;
     };
+    api_.conn_get_ltxid = [](dpiConn*, const char** value, uint32_t* length) {
+        *value = current->ltxid.empty() ? nullptr : current->ltxid.data();
+        *length = static_cast<uint32_t>(current->ltxid.size());
+        return DPI_SUCCESS;
+    };
     api_.conn_new_var = [](dpiConn*, dpiOracleTypeNum, dpiNativeTypeNum, uint32_t, uint32_t, int,
-                           int, dpiObjectType*, dpiVar**, dpiData**) { return DPI_FAILURE; };
-    api_.var_set_from_bytes = [](dpiVar*, uint32_t, const char*, uint32_t) { return DPI_FAILURE; };
+                           int, dpiObjectType*, dpiVar** var, dpiData** data) {
+        auto& v = current->vars.emplace_back();
+        *var = reinterpret_cast<dpiVar*>(&v);
+        *data = &v.data;
+        return DPI_SUCCESS;
+    };
+    api_.var_set_from_bytes = [](dpiVar* var, uint32_t, const char* value, uint32_t length) {
+        reinterpret_cast<Var*>(var)->bytes.assign(value, length);
+        return DPI_SUCCESS;
+    };
     api_.var_release = [](dpiVar*) { return DPI_SUCCESS; };
     api_.stmt_get_bind_count = [](dpiStmt*, uint32_t* count) {
         *count = 0;
@@ -85,7 +98,13 @@ FakeDpi::FakeDpi() {
         *count = 0;
         return DPI_SUCCESS;
     };
-    api_.stmt_bind_by_pos = [](dpiStmt*, uint32_t, dpiVar*) { return DPI_FAILURE; };
+    api_.stmt_bind_by_pos = [](dpiStmt* s, uint32_t position, dpiVar* var) {
+        auto& binds = stmt_of(s)->binds;
+        if (binds.size() < position)
+            binds.resize(position);
+        binds[position - 1] = reinterpret_cast<Var*>(var);
+        return DPI_SUCCESS;
+    };
     api_.stmt_bind_by_name = [](dpiStmt*, const char*, uint32_t, dpiVar*) { return DPI_FAILURE; };
     api_.stmt_get_info = [](dpiStmt* s, dpiStmtInfo* info) {
         *info = dpiStmtInfo{};
@@ -99,6 +118,13 @@ FakeDpi::FakeDpi() {
     api_.stmt_execute = [](dpiStmt* s, dpiExecMode mode, uint32_t* columns) {
         auto* stmt = stmt_of(s);
         *columns = stmt->answer ? 1 : 0;
+        if (stmt->sql.find("GET_LTXID_OUTCOME") != std::string::npos) {
+            if (!current->record(stmt->conn, "outcome " + stmt->binds.at(0)->bytes))
+                return DPI_FAILURE;
+            stmt->binds.at(1)->data.isNull = 0;
+            stmt->binds.at(1)->data.value.asInt64 = current->ltxid_committed;
+            return DPI_SUCCESS;
+        }
         std::string entry = "exec " + stmt->sql;
         if (mode & DPI_MODE_EXEC_COMMIT_ON_SUCCESS)
             entry += " +commit";

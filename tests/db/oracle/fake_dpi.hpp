@@ -42,14 +42,23 @@ struct FakeDpi {
     // Values answered by the session's queries (one row, one text column)
     // whose text starts with the key.
     std::vector<std::pair<std::string, std::string>> answers;
+    // The logical transaction id the connections report, and what asking
+    // for its outcome answers (1 committed, 0 not).
+    std::string ltxid;
+    std::int64_t ltxid_committed = 0;
 
     // Internal to the fake.
     struct Conn {
         int id;
         std::uint32_t timeout = 0;
     };
+    struct Var {
+        dpiData data{};
+        std::string bytes;
+    };
     struct Stmt {
         Conn* conn;
+        std::vector<Var*> binds;
         std::string sql;
         std::uint32_t fetch_array_size = 0;
         const std::string* answer = nullptr;
@@ -57,6 +66,7 @@ struct FakeDpi {
         dpiData data{};
     };
     std::deque<Conn> conns;
+    std::deque<Var> vars;
     dpiErrorInfo error{};
     std::string error_text;
     // Logs `entry` for `conn`; false when a failure was asked for it.

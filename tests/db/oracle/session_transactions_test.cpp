@@ -113,5 +113,52 @@ TEST(OracleAutocommitFailure, FailedQueryIsNotFollowedByRollback) {
     EXPECT_TRUE(fake.calls(1, "rollback").empty());
 }
 
+TEST(OracleLostCommit, OutcomeAskedOnANewSession) {
+    struct Case {
+        const char* name;
+        std::string ltxid;
+        std::int64_t committed;
+        bool outcome_fails;
+        bool succeeds;
+        bool unknown;  // the error says the outcome is unknown
+        Calls asked;   // on the new session
+    };
+    const Case cases[] = {
+        {"committed before the link went", "LTX1", 1, false, true, false, {"outcome LTX1"}},
+        {"not committed", "LTX1", 0, false, false, false, {"outcome LTX1"}},
+        {"no right to ask", "LTX1", 0, true, false, true, {"outcome LTX1"}},
+        {"no Transaction Guard", "", 0, false, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDpi fake;
+        fake.ltxid = c.ltxid;
+        fake.ltxid_committed = c.committed;
+        OracleSession session(params(), OracleSettings{}, fake.api());
+        session.begin();
+        session.execute("INSERT INTO T VALUES (1)", {});
+        fake.fail("commit", 3113, "ORA-03113: end-of-file on communication channel");
+        if (c.outcome_fails)
+            fake.fail("outcome", 6550, "ORA-06550: PLS-00201: identifier 'DBMS_APP_CONT'");
+        if (c.succeeds) {
+            EXPECT_NO_THROW(session.commit());
+            EXPECT_FALSE(session.in_transaction());
+        } else {
+            try {
+                session.commit();
+                ADD_FAILURE() << "a lost commit reported success";
+            } catch (const DatabaseError& e) {
+                EXPECT_TRUE(e.connection_lost());
+                EXPECT_EQ(std::string(e.what()).find("commit outcome unknown") == 0, c.unknown)
+                    << e.what();
+                EXPECT_NE(std::string(e.what()).find("ORA-03113"), std::string::npos);
+            }
+        }
+        if (!c.ltxid.empty()) {
+            EXPECT_EQ(fake.calls(2, "outcome"), c.asked);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dero::test
