@@ -12,8 +12,6 @@ namespace dero::db::oracle {
 
 namespace {
 
-// Longest text bound as VARCHAR2 in SQL (the limit of a VARCHAR2 column).
-constexpr std::size_t kMaxSqlVarchar = 4000;
 // Longest RAW bound as RAW in SQL.
 constexpr std::size_t kMaxSqlRaw = 2000;
 
@@ -125,7 +123,7 @@ std::string normalised_type(std::string_view declared) {
 BindPlan statement_bind(const Value& value) {
     switch (value.type()) {
         case Type::Null:
-            return text_bind({}, false, kMaxSqlVarchar, false);
+            return text_bind({}, false, kMaxPlainBind, false);
         case Type::Integer: {
             BindPlan plan;
             plan.oracle_type = DPI_ORACLE_TYPE_NUMBER;
@@ -137,12 +135,15 @@ BindPlan statement_bind(const Value& value) {
         }
         case Type::Number:
             return number_bind(value);
+        // Bound as VARCHAR up to the longest VARCHAR2 (a LONG bind is refused
+        // by VARCHAR2 columns, ORA-01461, however long they are declared);
+        // the client turns a long VARCHAR into what a LOB column takes.
         case Type::Text:
-            return text_bind(value.text_ref(), false, kMaxSqlVarchar, false);
+            return text_bind(value.text_ref(), false, kMaxPlainBind, false);
+        // Always DATE: compared with a DATE column, a TIMESTAMP bind turns
+        // the column's values into timestamps and its index goes unused.
         case Type::DateTime:
-            return date_bind(value, value.as_date_time().millisecond == 0
-                                        ? DPI_ORACLE_TYPE_DATE
-                                        : DPI_ORACLE_TYPE_TIMESTAMP);
+            return date_bind(value, DPI_ORACLE_TYPE_DATE);
         case Type::Binary:
             return raw_bind(&value.blob_ref(), false, kMaxSqlRaw);
     }

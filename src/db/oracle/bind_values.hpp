@@ -32,7 +32,9 @@ struct BindPlan {
 constexpr std::uint32_t kMaxPlainBind = 32767;
 
 // A bind of a statement, typed by the value alone. Empty text (and empty
-// bytes) bind as NULL, as Oracle stores them. Decimals travel as NUMBER
+// bytes) bind as NULL, as Oracle stores them. Texts are VARCHAR up to
+// kMaxPlainBind bytes, LONG above; date-times are DATE (milliseconds are not
+// kept: the database's date-times are DATE columns). Decimals travel as NUMBER
 // text, so a comparison with a NUMBER column stays exact.
 BindPlan statement_bind(const Value& value);
 

@@ -9,6 +9,13 @@
 namespace dero::db::oracle {
 namespace {
 
+std::string accented(std::size_t characters) {
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i)
+        text += "\xc3\xa7";  // ç, two bytes in UTF-8
+    return text;
+}
+
 TEST(OracleBinds, StatementValuesChooseTheirOracleType) {
     struct Case {
         const char* what;
@@ -27,13 +34,21 @@ TEST(OracleBinds, StatementValuesChooseTheirOracleType) {
         {"decimal", Value(0.1), DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_BYTES, false, "0.1"},
         {"date", Value(DateTime{2024, 1, 2, 3, 4, 5, 0}), DPI_ORACLE_TYPE_DATE,
          DPI_NATIVE_TYPE_TIMESTAMP, false, ""},
-        {"date with milliseconds", Value(DateTime{2024, 1, 2, 3, 4, 5, 6}),
-         DPI_ORACLE_TYPE_TIMESTAMP, DPI_NATIVE_TYPE_TIMESTAMP, false, ""},
+        // DATE, so that an index on a DATE column keeps serving.
+        {"date with milliseconds", Value(DateTime{2024, 1, 2, 3, 4, 5, 6}), DPI_ORACLE_TYPE_DATE,
+         DPI_NATIVE_TYPE_TIMESTAMP, false, ""},
         {"bytes", Value(Blob{1, 2}), DPI_ORACLE_TYPE_RAW, DPI_NATIVE_TYPE_BYTES, false, "\x01\x02"},
         {"no bytes", Value(Blob{}), DPI_ORACLE_TYPE_RAW, DPI_NATIVE_TYPE_BYTES, true, ""},
-        // Longer than a VARCHAR2 or RAW column: bound as LONG so it reaches a LOB.
-        {"long text", Value(std::string(4001, 'x')), DPI_ORACLE_TYPE_LONG_VARCHAR,
+        // VARCHAR up to the longest extended VARCHAR2 (a LONG bind is refused
+        // by VARCHAR2 columns), LONG above.
+        {"4,001 bytes", Value(std::string(4001, 'x')), DPI_ORACLE_TYPE_VARCHAR,
          DPI_NATIVE_TYPE_BYTES, false, std::string(4001, 'x')},
+        {"3,000 accented characters", Value(accented(3000)), DPI_ORACLE_TYPE_VARCHAR,
+         DPI_NATIVE_TYPE_BYTES, false, accented(3000)},
+        {"32,767 bytes", Value(std::string(32767, 'x')), DPI_ORACLE_TYPE_VARCHAR,
+         DPI_NATIVE_TYPE_BYTES, false, std::string(32767, 'x')},
+        {"32,768 bytes", Value(std::string(32768, 'x')), DPI_ORACLE_TYPE_LONG_VARCHAR,
+         DPI_NATIVE_TYPE_BYTES, false, std::string(32768, 'x')},
         {"long bytes", Value(Blob(2001, 7)), DPI_ORACLE_TYPE_LONG_RAW, DPI_NATIVE_TYPE_BYTES, false,
          std::string(2001, '\x07')},
     };
