@@ -62,13 +62,31 @@ int dpi_number(std::string_view message) {
 
 }  // namespace
 
-bool means_connection_lost(int code, std::string_view message) {
+bool means_connection_lost(int code, std::string_view message, std::string_view sql_state) {
+    // ODPI-C reports a session it found dead as "01002" (and connection
+    // failures in class 08), whatever the error's number.
+    if (sql_state == "01002" || sql_state.substr(0, 2) == "08")
+        return true;
     if (code > 0 && std::find(kLostSessionCodes.begin(), kLostSessionCodes.end(), code) !=
                         kLostSessionCodes.end())
         return true;
     int dpi = dpi_number(message);
     return dpi > 0 && std::find(kLostSessionDpiCodes.begin(), kLostSessionDpiCodes.end(), dpi) !=
                           kLostSessionDpiCodes.end();
+}
+
+bool means_description_outdated(int code) {
+    switch (code) {
+        case 4061:  // existing state has been invalidated
+        case 4062:  // timestamp or signature has been changed
+        case 4065:  // not executed, altered or dropped stored procedure
+        case 4068:  // existing state of packages has been discarded
+        case 6508:  // could not find program unit being called
+        case 6550:  // compilation error of the call, PLS-00306 among them
+            return true;
+        default:
+            return false;
+    }
 }
 
 DatabaseError to_database_error(const dpiErrorInfo& info) {
@@ -79,7 +97,8 @@ DatabaseError to_database_error(const dpiErrorInfo& info) {
     if (message.empty())
         message = "Oracle error " + std::to_string(info.code);
     int code = info.code > 0 ? info.code : 0;
-    return DatabaseError(message, code, means_connection_lost(code, message));
+    const std::string_view state = info.sqlState ? std::string_view(info.sqlState) : "";
+    return DatabaseError(message, code, means_connection_lost(code, message, state));
 }
 
 std::string missing_client_message(std::string_view loader_message) {

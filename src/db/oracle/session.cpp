@@ -16,8 +16,6 @@ namespace {
 
 // Statements kept prepared per session by the Oracle client (by text).
 constexpr std::uint32_t kStatementCacheSize = 100;
-// Rows fetched per round trip.
-constexpr std::uint32_t kFetchArraySize = 500;
 
 // The session settings the statements' text rendering relies on. The
 // territory resets the numeric characters and the date format, so those come
@@ -286,6 +284,10 @@ ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& bind
         }
     } restore{*this, previous_timeout};
     {
+        // SET TRANSACTION must be the transaction's first statement: end
+        // whatever an earlier statement left open (nothing was meant to be
+        // kept outside a transaction).
+        check(api_.conn_rollback(conn_.get()));
         // Not through run(): its commit would end the transaction at once.
         auto set = prepare("SET TRANSACTION READ ONLY");
         std::uint32_t columns = 0;
@@ -308,7 +310,7 @@ ResultSet OracleSession::query_read_only(std::string_view sql, const Binds& bind
 
 ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) {
     const auto deadline = std::chrono::steady_clock::now() + limits.time;
-    check(api_.stmt_set_fetch_array_size(stmt, kFetchArraySize));
+    check(api_.stmt_set_fetch_array_size(stmt, fetch_array_size({}, limits.max_rows)));
     const std::uint32_t count = run(stmt);
 
     ResultSet result;
@@ -324,8 +326,12 @@ ResultSet OracleSession::fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits) 
             throw DatabaseError("column " + name + ": " + e.what());
         }
         types[i] = info.typeInfo;
-        define_column(stmt, i + 1, info.typeInfo);
     }
+    // Set before the first fetch and before any column's buffer exists,
+    // now that the select list is known.
+    check(api_.stmt_set_fetch_array_size(stmt, fetch_array_size(types, limits.max_rows)));
+    for (std::uint32_t i = 0; i < count; ++i)
+        define_column(stmt, i + 1, types[i]);
 
     for (;;) {
         int found = 0;
@@ -379,6 +385,31 @@ std::vector<Value> OracleSession::call_procedure(const ProcedureDescription& pro
                             " values given for " + std::to_string(parameters.size()) +
                             " parameters");
     ensure_alive();
+    // A description this session made again after the procedure changed
+    // replaces the caller's, as long as it still takes these arguments.
+    const ProcedureDescription* current = &procedure;
+    if (auto it = redescribed_.find(procedure.name);
+        it != redescribed_.end() && it->second.parameters.size() == arguments.size())
+        current = &it->second;
+    try {
+        return call_once(*current, arguments);
+    } catch (const DatabaseError& e) {
+        if (e.connection_lost() || !means_description_outdated(e.code()))
+            throw;
+        // Recompiled, changed, or its package's state discarded since it was
+        // described. The failed block undid its own work: describe it again
+        // and call once more.
+        auto fresh = describe_procedure(procedure.name);
+        if (fresh.parameters.size() != arguments.size())
+            throw;
+        current = &(redescribed_[procedure.name] = std::move(fresh));
+    }
+    return call_once(*current, arguments);
+}
+
+std::vector<Value> OracleSession::call_once(const ProcedureDescription& procedure,
+                                            const std::vector<Value>& arguments) {
+    const auto& parameters = procedure.parameters;
     auto stmt = prepare(call_block(procedure.name, parameters.size()));
     std::vector<Bound> bound;
     bound.reserve(parameters.size());
@@ -400,6 +431,8 @@ std::vector<Value> OracleSession::call_procedure(const ProcedureDescription& pro
 }
 
 void OracleSession::begin() {
+    if (in_transaction_)
+        throw DatabaseError("a transaction is already active");
     in_transaction_ = true;
 }
 

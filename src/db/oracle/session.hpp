@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ class OracleSession : public Session {
     // limits for none).
     ResultSet fetch_all(dpiStmt* stmt, const ReadOnlyLimits& limits);
     void check(int status);
+    std::vector<Value> call_once(const ProcedureDescription& procedure,
+                                 const std::vector<Value>& arguments);
     // After a commit or rollback: clears the transaction flag on success,
     // drops the session otherwise.
     void end_transaction(int status);
@@ -81,7 +84,10 @@ class OracleSession : public Session {
     ConnHandle conn_;
     Clock::time_point last_call_;
     bool in_transaction_ = false;
-    bool lost_ = false;  // an error said the session is gone
+    bool lost_ = false;
+    // Descriptions made again after a call found the procedure changed.
+    std::map<std::string, ProcedureDescription, std::less<>>
+        redescribed_;  // an error said the session is gone
 };
 
 }  // namespace dero::db::oracle

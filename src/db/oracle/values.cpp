@@ -1,5 +1,7 @@
 #include "db/oracle/values.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +176,36 @@ Value to_value(dpiNativeTypeNum native, const dpiData& data, const dpiDataTypeIn
         default:
             unsupported(info, native);
     }
+}
+
+std::uint32_t fetch_array_size(const std::vector<dpiDataTypeInfo>& columns, std::size_t max_rows) {
+    // Rows of a select list of short columns; about 1 MB of buffers per
+    // query for wide ones.
+    constexpr std::uint64_t kMaxRows = 100;
+    constexpr std::uint64_t kBudget = 1 << 20;
+    // A LOB (or LONG) is fetched whole; its buffer grows with the longest
+    // value, so it is counted as a long one.
+    constexpr std::uint64_t kLobBytes = 64 * 1024;
+    std::uint64_t row_bytes = 0;
+    for (const auto& c : columns) {
+        switch (c.oracleTypeNum) {
+            case DPI_ORACLE_TYPE_CLOB:
+            case DPI_ORACLE_TYPE_NCLOB:
+            case DPI_ORACLE_TYPE_BLOB:
+            case DPI_ORACLE_TYPE_LONG_VARCHAR:
+            case DPI_ORACLE_TYPE_LONG_NVARCHAR:
+            case DPI_ORACLE_TYPE_LONG_RAW:
+                row_bytes += kLobBytes;
+                break;
+            default:
+                row_bytes += std::max<std::uint32_t>(c.clientSizeInBytes, 22);
+        }
+    }
+    std::uint64_t rows =
+        row_bytes == 0 ? kMaxRows : std::clamp<std::uint64_t>(kBudget / row_bytes, 1, kMaxRows);
+    if (max_rows > 0)
+        rows = std::min<std::uint64_t>(rows, static_cast<std::uint64_t>(max_rows) + 1);
+    return static_cast<std::uint32_t>(rows);
 }
 
 }  // namespace dero::db::oracle

@@ -2,7 +2,10 @@
 
 #include <dpi.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "db/value.hpp"
 
@@ -27,6 +30,13 @@ bool holds_whole_numbers(const dpiDataTypeInfo& info);
 // One fetched (or OUT) value. `native` is how ODPI-C delivered it, `info` the
 // column's (or parameter's) Oracle type.
 Value to_value(dpiNativeTypeNum native, const dpiData& data, const dpiDataTypeInfo& info);
+
+// Rows fetched per round trip for a select list: ODPI-C allocates that many
+// times each column's buffer, so wide rows (long texts, LOBs fetched whole)
+// take fewer, and a query that may return at most `max_rows` rows (0 for no
+// limit) no more than that and one.
+std::uint32_t fetch_array_size(const std::vector<dpiDataTypeInfo>& columns,
+                               std::size_t max_rows = 0);
 
 // A NUMBER rendered as text by ODPI-C ("-12.5", "0.001", "42").
 Value number_from_text(std::string_view text, bool whole_numbers);

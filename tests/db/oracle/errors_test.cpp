@@ -54,6 +54,20 @@ TEST(OracleErrors, KeepOraclesMessageAndCodeAndFlagLostSessions) {
     }
 }
 
+TEST(OracleErrors, SqlStateOfADeadSessionMeansLostWhateverTheNumber) {
+    struct Case {
+        const char* state;
+        bool lost;
+    };
+    const Case cases[] = {{"01002", true}, {"08003", true}, {"HY000", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        // An error ODPI-C worded itself, with no ORA number in its code.
+        auto info = error_info(0, "DPI-1999: a future wording of a dead session");
+        info.sqlState = c.state;
+        EXPECT_EQ(to_database_error(info).connection_lost(), c.lost) << (c.state ? c.state : "");
+    }
+}
+
 TEST(OracleErrors, MissingClientMessageSaysWhatToInstallAndWhere) {
     const std::string dpi =
         "DPI-1047: Cannot locate a 64-bit Oracle Client library: \"libclntsh.so: cannot open "

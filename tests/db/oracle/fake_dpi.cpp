@@ -63,9 +63,9 @@ FakeDpi::FakeDpi() {
     api_.conn_prepare_stmt = [](dpiConn* c, int, const char* sql, uint32_t length, const char*,
                                 uint32_t, dpiStmt** stmt) {
         auto* s = new Stmt{conn_of(c), {}, std::string(sql, length)};
-        for (const auto& [key, value] : current->answers)
-            if (s->sql.compare(0, key.size(), key) == 0)
-                s->answer = &value;
+        for (const auto& answer : current->answers)
+            if (s->sql.compare(0, answer.sql.size(), answer.sql) == 0)
+                s->answer = &answer;
         *stmt = reinterpret_cast<dpiStmt*>(s);
         return DPI_SUCCESS;
     };
@@ -117,7 +117,7 @@ FakeDpi::FakeDpi() {
     };
     api_.stmt_execute = [](dpiStmt* s, dpiExecMode mode, uint32_t* columns) {
         auto* stmt = stmt_of(s);
-        *columns = stmt->answer ? 1 : 0;
+        *columns = stmt->answer ? static_cast<uint32_t>(stmt->answer->columns.size()) : 0;
         if (stmt->sql.find("GET_LTXID_OUTCOME") != std::string::npos) {
             if (!current->record(stmt->conn, "outcome " + stmt->binds.at(0)->bytes))
                 return DPI_FAILURE;
@@ -134,10 +134,11 @@ FakeDpi::FakeDpi() {
         stmt_of(s)->fetch_array_size = size;
         return DPI_SUCCESS;
     };
-    api_.stmt_get_query_info = [](dpiStmt*, uint32_t, dpiQueryInfo* info) {
+    api_.stmt_get_query_info = [](dpiStmt* s, uint32_t position, dpiQueryInfo* info) {
         *info = dpiQueryInfo{};
-        info->name = "V";
-        info->nameLength = 1;
+        const std::string& name = stmt_of(s)->answer->columns.at(position - 1);
+        info->name = name.data();
+        info->nameLength = static_cast<uint32_t>(name.size());
         info->typeInfo.oracleTypeNum = DPI_ORACLE_TYPE_VARCHAR;
         info->typeInfo.defaultNativeTypeNum = DPI_NATIVE_TYPE_BYTES;
         return DPI_SUCCESS;
@@ -146,17 +147,21 @@ FakeDpi::FakeDpi() {
                                 int, dpiObjectType*) { return DPI_SUCCESS; };
     api_.stmt_fetch = [](dpiStmt* s, int* found, uint32_t* row) {
         auto* stmt = stmt_of(s);
-        *found = stmt->answer && !stmt->fetched;
-        stmt->fetched = true;
+        *found = stmt->answer && stmt->next_row < stmt->answer->rows.size();
+        if (*found)
+            ++stmt->next_row;
         *row = 0;
         return DPI_SUCCESS;
     };
-    api_.stmt_get_query_value = [](dpiStmt* s, uint32_t, dpiNativeTypeNum* native, dpiData** data) {
+    api_.stmt_get_query_value = [](dpiStmt* s, uint32_t position, dpiNativeTypeNum* native,
+                                   dpiData** data) {
         auto* stmt = stmt_of(s);
+        const std::string& value = stmt->answer->rows.at(stmt->next_row - 1).at(position - 1);
         *native = DPI_NATIVE_TYPE_BYTES;
         stmt->data = dpiData{};
-        stmt->data.value.asBytes.ptr = const_cast<char*>(stmt->answer->data());
-        stmt->data.value.asBytes.length = static_cast<uint32_t>(stmt->answer->size());
+        stmt->data.isNull = value.empty();
+        stmt->data.value.asBytes.ptr = const_cast<char*>(value.data());
+        stmt->data.value.asBytes.length = static_cast<uint32_t>(value.size());
         *data = &stmt->data;
         return DPI_SUCCESS;
     };

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/oracle/dpi_api.hpp"
@@ -39,9 +40,14 @@ struct FakeDpi {
     std::vector<std::string> log;
     std::vector<Failure> failures;
     int connections_made = 0;
-    // Values answered by the session's queries (one row, one text column)
-    // whose text starts with the key.
-    std::vector<std::pair<std::string, std::string>> answers;
+    // Rows answered to the queries whose text starts with `sql` (text
+    // columns; an empty value is NULL).
+    struct Answer {
+        std::string sql;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<Answer> answers;
     // The logical transaction id the connections report, and what asking
     // for its outcome answers (1 committed, 0 not).
     std::string ltxid;
@@ -61,8 +67,8 @@ struct FakeDpi {
         std::vector<Var*> binds;
         std::string sql;
         std::uint32_t fetch_array_size = 0;
-        const std::string* answer = nullptr;
-        bool fetched = false;
+        const Answer* answer = nullptr;
+        std::size_t next_row = 0;
         dpiData data{};
     };
     std::deque<Conn> conns;

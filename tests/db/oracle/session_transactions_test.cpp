@@ -105,6 +105,26 @@ TEST(OracleAutocommitFailure, FailedWriteOutsideTransactionIsRolledBack) {
     }
 }
 
+TEST(OracleTransactionEnd, BeginTwiceIsAnError) {
+    FakeDpi fake;
+    OracleSession session(params(), OracleSettings{}, fake.api());
+    session.begin();
+    EXPECT_THROW(session.begin(), DatabaseError);
+    EXPECT_TRUE(session.in_transaction());
+}
+
+TEST(OracleReadOnly, RunsInItsOwnReadOnlyTransaction) {
+    FakeDpi fake;
+    OracleSession session(params(), OracleSettings{}, fake.api());
+    fake.clear_log();
+    session.query_read_only("SELECT A FROM T", {},
+                            db::ReadOnlyLimits{std::chrono::milliseconds(3000), 10});
+    const Calls expected = {"rollback",     "exec SET TRANSACTION READ ONLY",
+                            "timeout=3000", "exec SELECT A FROM T",
+                            "rollback",     "timeout=120000"};
+    EXPECT_EQ(fake.calls(1), expected);
+}
+
 TEST(OracleAutocommitFailure, FailedQueryIsNotFollowedByRollback) {
     FakeDpi fake;
     OracleSession session(params(), OracleSettings{}, fake.api());

@@ -176,5 +176,36 @@ TEST(OracleValues, DatesRoundTripThroughOracleTimestamps) {
     EXPECT_THROW(to_timestamp(DateTime{2023, 2, 29, 0, 0, 0, 0}), DatabaseError);
 }
 
+TEST(OracleFetchArraySize, FollowsTheWidthOfTheSelectList) {
+    auto column = [](dpiOracleTypeNum type, std::uint32_t bytes) {
+        dpiDataTypeInfo info{};
+        info.oracleTypeNum = type;
+        info.clientSizeInBytes = bytes;
+        return info;
+    };
+    const auto number = column(DPI_ORACLE_TYPE_NUMBER, 22);
+    const auto code = column(DPI_ORACLE_TYPE_VARCHAR, 80);
+    const auto wide = column(DPI_ORACLE_TYPE_VARCHAR, 16000);  // VARCHAR2(4000) in UTF-8
+    const auto clob = column(DPI_ORACLE_TYPE_CLOB, 0);
+    struct Case {
+        const char* what;
+        std::vector<dpiDataTypeInfo> columns;
+        std::size_t max_rows;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"before the select list is known", {}, 0, 100},
+        {"short columns", {number, code, code}, 0, 100},
+        {"one VARCHAR2(4000)", {number, wide}, 0, 65},
+        {"four VARCHAR2(4000)", {wide, wide, wide, wide}, 0, 16},
+        {"a LOB", {number, clob}, 0, 15},
+        {"many LOBs", std::vector<dpiDataTypeInfo>(20, clob), 0, 1},
+        {"a bounded query", {number, code}, 10, 11},
+        {"a bound above the default", {number}, 5000, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fetch_array_size(c.columns, c.max_rows), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace dero::db::oracle
