@@ -7,6 +7,7 @@
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/receiving/receiving.hpp"
+#include "methods/queries/bind_queries.hpp"
 #include "methods/shared/small_routines.hpp"
 
 namespace dero::service {
@@ -20,6 +21,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::receiving::bind_receiving_methods(table);
   methods::catalogue::bind_catalogue_methods(table);
   methods::field_service::bind_field_service_methods(table);
+  methods::queries::bind_query_methods(table);
 }
 
 } // namespace dero::service

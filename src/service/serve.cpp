@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "methods/queries/query_limits.hpp"
 #include "config/connection_section.hpp"
 #include "config/connection_settings.hpp"
 #include "config/ini_file.hpp"
@@ -227,6 +228,7 @@ int serve(const std::filesystem::path& working_folder) {
     context.log_file = &log_file;
     context.working_folder = working_folder;
     context.upload_limits = options.uploads;
+    methods::queries::set_query_limits(options.queries);
     context.paths = std::move(path_map);
     server::session::SessionManager sessions(context, options.sessions);
 

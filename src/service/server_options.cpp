@@ -88,6 +88,16 @@ ServerOptions read_server_options(const config::IniFile& ini) {
     r.number("TRABALHADORES", o.sessions.workers, 1, 1024);
     r.number("LIMITE_LINHAS_DOCUMENTO", o.uploads.lines_per_document, 1, 10000000);
     r.number("LIMITE_DOCUMENTOS_CHAMADA", o.uploads.documents_per_call, 1, 10000000);
+    seconds = -1;
+    r.number("TEMPO_CONSULTA_SEGUNDOS", seconds, 1, 86400);
+    if (seconds > 0)
+        o.queries.time = std::chrono::seconds(seconds);
+    r.number("LIMITE_RESPOSTA_CONSULTA_BYTES", o.queries.reply_bytes, 1024, 1ll << 40);
+    std::string client_sql = "S";
+    r.text("SQL_CLIENTE", client_sql);
+    if (client_sql != "S" && client_sql != "N" && client_sql != "s" && client_sql != "n")
+        throw std::runtime_error("SQL_CLIENTE: '" + client_sql + "' is not S or N");
+    o.queries.client_sql = client_sql == "S" || client_sql == "s";
     r.number("LINHAS_IO", t.io_threads, 1, 256);
     r.text("TLS_CERTIFICADO", t.tls_certificate_file);
     r.text("TLS_CHAVE", t.tls_private_key_file);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/ini_file.hpp"
+#include "methods/queries/query_limits.hpp"
 #include "server/session/session_manager.hpp"
 #include "server/transports/server_settings.hpp"
 
@@ -28,6 +29,9 @@ namespace dero::service {
 //   TRABALHADORES            threads running calls (32)
 //   LIMITE_LINHAS_DOCUMENTO  lines of one uploaded document (10000)
 //   LIMITE_DOCUMENTOS_CHAMADA documents of one upload call (500)
+//   TEMPO_CONSULTA_SEGUNDOS  longest run of a named query's statement (60)
+//   LIMITE_RESPOSTA_CONSULTA_BYTES  largest named query reply (67108864)
+//   SQL_CLIENTE              S: named queries accept the client's SQL; N: refused (S)
 //   LINHAS_IO                threads serving sockets (2)
 //   TLS_CERTIFICADO          PEM certificate chain: HTTPS instead of HTTP
 //   TLS_CHAVE                PEM private key (the certificate file when empty)
@@ -42,6 +46,7 @@ struct ServerOptions {
     server::transports::ServerSettings transport;
     server::session::SessionSettings sessions;
     server::session::UploadLimits uploads;
+    methods::queries::QueryLimits queries;
     int connect_attempts = 5;
     std::chrono::milliseconds first_retry_wait{1000};
     std::chrono::milliseconds stop_grace = std::chrono::seconds(30);
