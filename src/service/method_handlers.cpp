@@ -4,6 +4,7 @@
 #include "methods/inventory/inventory.hpp"
 #include "methods/catalogue/catalogue_lists.hpp"
 #include "methods/field_service/field_service.hpp"
+#include "methods/deliveries/deliveries.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/receiving/receiving.hpp"
@@ -22,6 +23,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::catalogue::bind_catalogue_methods(table);
   methods::field_service::bind_field_service_methods(table);
   methods::queries::bind_query_methods(table);
+  methods::deliveries::bind_deliveries_methods(table);
 }
 
 } // namespace dero::service

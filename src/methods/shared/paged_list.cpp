@@ -88,11 +88,13 @@ std::vector<std::size_t> column_positions(const db::ResultSet& rows,
     return positions;
 }
 
-WindowKeys window_keys(const db::ResultSet& rows, std::string_view key) {
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key, const RowFilter& selected) {
     WindowKeys keys;
     const std::size_t column = rows.column(key);
     keys.index.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (selected && !selected(Row(rows, r)))
+            continue;
         const db::Value& value = rows.rows[r][column];
         auto [it, added] = keys.index.try_emplace(value.to_text(), keys.keys.size());
         if (added) {

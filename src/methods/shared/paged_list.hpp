@@ -50,8 +50,11 @@
 // the same JSON. ChildFetch::PerRow runs " = :<key>" once per row instead
 // (the way the lists were first written; kept to check and measure against).
 // A kind of children may also take some of the list's own binds
-// (call_binds) and have children of its own, read the same way over all the
-// children of the window.
+// (call_binds), close its statement after the owner condition (`after`, e.g.
+// ") X" when the condition is inside a subquery), be read only for the rows a
+// filter accepts (`rows`: kinds that fill one array from different views by
+// the row's type), and have nested arrays of its own (`children`), read the
+// same way over all the children of the window.
 
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +128,9 @@ struct ColumnField {
 template <class Item>
 struct ChildArray;
 
+// Which rows of a list a kind of children belongs to (see ChildDeclaration).
+using RowFilter = std::function<bool(const Row&)>;
+
 // One kind of nested array of a list's objects.
 template <class Item, class Child>
 struct ChildDeclaration {
@@ -140,7 +146,14 @@ struct ChildDeclaration {
     std::vector<Child> Item::*array = nullptr;
     // Names of the list's binds the statement uses besides the key.
     std::vector<std::string> call_binds{};
-    // The children's own nested arrays.
+    // Text closing the statement after the owner condition, before
+    // order_by, e.g. ") X" when the condition is inside a subquery (optional).
+    std::string after{};
+    // The rows this kind is read for, when not every row (optional): kinds
+    // that fill the same array from different tables each take their rows.
+    RowFilter rows{};
+    // The children's own nested arrays, read per window of children as the
+    // children are per window of the list (optional).
     std::vector<ChildArray<Child>> children{};
 };
 
@@ -232,7 +245,9 @@ struct WindowKeys {
         return it == index.end() ? npos : it->second;
     }
 };
-WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
+// With `selected`, only the rows it accepts.
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key,
+                       const RowFilter& selected = {});
 
 // The keys of a window in slices of at most 500 (Oracle takes at most 1000
 // values in an IN list): each as " IN (:C0, :C1, ...)" and its binds.
@@ -297,12 +312,24 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
             }
             return;
         }
-        const detail::WindowKeys keys = detail::window_keys(rows, d.key);
+        const detail::WindowKeys keys = detail::window_keys(rows, d.key, d.rows);
         for (const db::ResultSet& found :
-             detail::children_of_window(module, d.statement, keys, d.order_by, extra)) {
-            if (found.empty())
-                continue;
-            auto objects = detail::objects_of(module, found, d.fields, d.children, fetch, binds);
+                                         std::vector<Item>& items, ChildFetch fetch,
+                                         const db::Binds& binds) {
+        const db::Binds extra = detail::binds_named(binds, d.call_binds);
+        const std::string tail = d.after + d.order_by;
+        if (fetch == ChildFetch::PerRow) {
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (d.rows && !d.rows(Row(rows, r)))
+                    continue;
+                const db::ResultSet found = detail::children_of_row(
+                    module, d.statement, d.key, rows.text(r, d.key), tail, extra);
+                if (found.empty())
+                    continue;
+                auto objects =
+                    detail::objects_of(module, found, d.fields, d.children, fetch, binds);
+                auto& array = items[r].*(d.array);
+                for (auto& child : objects)
             const std::size_t owner = found.column(d.key);
             for (std::size_t c = 0; c < found.size(); ++c) {
                 const std::size_t k = keys.index_of(found.rows[c][owner].to_text());
