@@ -2,6 +2,7 @@
 
 #include "methods/orders/cancela_pedido.hpp"
 #include "methods/orders/gerar_pdf.hpp"
+#include "methods/orders/historico.hpp"
 #include "methods/orders/sincronizar_pedido.hpp"
 #include "server/rpc/typed_binder.hpp"
 
@@ -11,6 +12,7 @@ void bind_order_methods(server::rpc::MethodTable& table) {
     server::rpc::bind_method(table, "SincronizarPedido", SincronizarPedido);
     server::rpc::bind_method(table, "CancelaPedido", CancelaPedido);
     server::rpc::bind_method(table, "GerarPDF", GerarPDF);
+    bind_historico(table);
 }
 
 }  // namespace dero::methods::orders

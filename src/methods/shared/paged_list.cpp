@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "db/error.hpp"
+#include "regional/regional.hpp"
 
 namespace dero::methods::shared {
 
@@ -20,6 +21,10 @@ RowLine row_line(std::string prefix, std::string column) {
     return [prefix = std::move(prefix), column = std::move(column)](const Row& row) {
         return prefix + row.text(column);
     };
+}
+
+std::string money_text(const db::Value& value) {
+    return regional::format_money(value.is_null() ? 0.0 : value.as_number());
 }
 
 RowLine fixed_line(std::string text) {
@@ -96,6 +101,8 @@ WindowKeys window_keys(const db::ResultSet& rows, std::string_view key, const Ro
         if (selected && !selected(Row(rows, r)))
             continue;
         const db::Value& value = rows.rows[r][column];
+        if (value.is_null())
+            continue;
         auto [it, added] = keys.index.try_emplace(value.to_text(), keys.keys.size());
         if (added) {
             keys.keys.push_back(&value);

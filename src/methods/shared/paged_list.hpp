@@ -123,6 +123,9 @@ template <class Item>
 struct ColumnField {
     std::string_view column;
     std::string Item::*field;
+    // How the value becomes the field's text; the value's plain text when
+    // not set (e.g. money_text for amounts sent as "#,##0.00").
+    std::string (*format)(const db::Value&) = nullptr;
 };
 
 template <class Item>
@@ -130,6 +133,9 @@ struct ChildArray;
 
 // Which rows of a list a kind of children belongs to (see ChildDeclaration).
 using RowFilter = std::function<bool(const Row&)>;
+
+// A money column's text: "#,##0.00" with the regional separators; NULL is 0.
+std::string money_text(const db::Value& value);
 
 // One kind of nested array of a list's objects.
 template <class Item, class Child>
@@ -187,6 +193,10 @@ struct ListDeclaration {
 
     // The nested arrays of every object (see ChildArray).
     std::vector<ChildArray<Item>> children{};
+
+    // Runs for every row in row mode, before its line is logged; for
+    // methods that remember the rows they sent.
+    std::function<void(ServerModule&, const Row&)> on_row{};
 };
 
 namespace detail {
@@ -229,12 +239,15 @@ std::vector<std::size_t> field_positions(const db::ResultSet& rows,
 template <class Object>
 void map_row(const std::vector<db::Value>& values, const std::vector<ColumnField<Object>>& fields,
              const std::vector<std::size_t>& positions, Object& object) {
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        object.*(fields[f].field) = values[positions[f]].to_text();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const db::Value& value = values[positions[f]];
+        object.*(fields[f].field) = fields[f].format ? fields[f].format(value) : value.to_text();
+    }
 }
 
 // The rows of a window grouped by the owner key: each distinct key once, in
-// the order of first appearance, and the rows that carry it.
+// the order of first appearance, and the rows that carry it. A row whose key
+// is NULL owns no children (no condition on NULL matches), so it is left out.
 struct WindowKeys {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::vector<const db::Value*> keys;
@@ -298,10 +311,16 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
                                          std::vector<Item>& items, ChildFetch fetch,
                                          const db::Binds& binds) {
         const db::Binds extra = detail::binds_named(binds, d.call_binds);
+        const std::string tail = d.after + d.order_by;
         if (fetch == ChildFetch::PerRow) {
+            const std::size_t owner_column = rows.column(d.key);
             for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (rows.rows[r][owner_column].is_null())
+                    continue;
+                if (d.rows && !d.rows(Row(rows, r)))
+                    continue;
                 const db::ResultSet found = detail::children_of_row(
-                    module, d.statement, d.key, rows.text(r, d.key), d.order_by, extra);
+                    module, d.statement, d.key, rows.text(r, d.key), tail, extra);
                 if (found.empty())
                     continue;
                 auto objects =
@@ -314,22 +333,10 @@ ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
         }
         const detail::WindowKeys keys = detail::window_keys(rows, d.key, d.rows);
         for (const db::ResultSet& found :
-                                         std::vector<Item>& items, ChildFetch fetch,
-                                         const db::Binds& binds) {
-        const db::Binds extra = detail::binds_named(binds, d.call_binds);
-        const std::string tail = d.after + d.order_by;
-        if (fetch == ChildFetch::PerRow) {
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                if (d.rows && !d.rows(Row(rows, r)))
-                    continue;
-                const db::ResultSet found = detail::children_of_row(
-                    module, d.statement, d.key, rows.text(r, d.key), tail, extra);
-                if (found.empty())
-                    continue;
-                auto objects =
-                    detail::objects_of(module, found, d.fields, d.children, fetch, binds);
-                auto& array = items[r].*(d.array);
-                for (auto& child : objects)
+             detail::children_of_window(module, d.statement, keys, tail, extra)) {
+            if (found.empty())
+                continue;
+            auto objects = detail::objects_of(module, found, d.fields, d.children, fetch, binds);
             const std::size_t owner = found.column(d.key);
             for (std::size_t c = 0; c < found.size(); ++c) {
                 const std::size_t k = keys.index_of(found.rows[c][owner].to_text());
@@ -380,6 +387,8 @@ std::optional<std::vector<Item>> list_rows(ServerModule& module, const ListDecla
             const auto positions = detail::field_positions(rows, list.fields);
             items->resize(rows.size());
             for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (list.on_row)
+                    list.on_row(module, Row(rows, r));
                 if (list.row_line)
                     module.log(list.row_line(Row(rows, r)));
                 detail::map_row(rows.rows[r], list.fields, positions, (*items)[r]);
