@@ -9,6 +9,7 @@
 #include "methods/orders/bind_orders.hpp"
 #include "methods/receiving/receiving.hpp"
 #include "methods/queries/bind_queries.hpp"
+#include "methods/photos/sincronizar_fotos.hpp"
 #include "methods/shared/small_routines.hpp"
 
 namespace dero::service {
@@ -24,6 +25,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::field_service::bind_field_service_methods(table);
   methods::queries::bind_query_methods(table);
   methods::deliveries::bind_deliveries_methods(table);
+  methods::photos::bind_photos_methods(table);
 }
 
 } // namespace dero::service

@@ -26,14 +26,19 @@ void FileLedger::commit() noexcept {
 }
 
 void FileLedger::roll_back() noexcept {
+    roll_back_to(0);
+}
+
+void FileLedger::roll_back_to(std::size_t mark) noexcept {
     std::error_code ignored;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (it->backup.empty())
-            std::filesystem::remove(it->file, ignored);
+    while (entries_.size() > mark) {
+        const Entry& last = entries_.back();
+        if (last.backup.empty())
+            std::filesystem::remove(last.file, ignored);
         else
-            std::filesystem::rename(it->backup, it->file, ignored);
+            std::filesystem::rename(last.backup, last.file, ignored);
+        entries_.pop_back();
     }
-    entries_.clear();
 }
 
 }  // namespace dero::methods::shared

@@ -11,6 +11,7 @@
 //   or
 //     ledger.roll_back();  // new files removed, replaced ones restored
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -38,6 +39,11 @@ class FileLedger {
     void roll_back() noexcept;
 
     bool empty() const { return entries_.empty(); }
+
+    // A point to come back to: undoing back to it takes back only what was
+    // written since (e.g. one picture whose row failed), the latest first.
+    std::size_t mark() const { return entries_.size(); }
+    void roll_back_to(std::size_t mark) noexcept;
 
   private:
     struct Entry {

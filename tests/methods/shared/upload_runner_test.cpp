@@ -316,5 +316,23 @@ TEST(PictureWriter, SameNameTwiceInOneCallRollsBackToTheOriginal) {
               1);
 }
 
+TEST(FileLedger, RollingBackToAMarkUndoesOnlyWhatCameAfterIt) {
+    test::TempDir root;
+    root.write("pictures/a.jpg", "original");
+    FileLedger files;
+    PictureWriter pictures(root / "pictures", files);
+    pictures.write("kept.jpg", "kept");
+    const auto mark = files.mark();
+    pictures.write("a.jpg", "replaced");
+    pictures.write("b.jpg", "new");
+    files.roll_back_to(mark);
+    EXPECT_EQ(root.read("pictures/a.jpg"), "original");
+    EXPECT_FALSE(std::filesystem::exists(root / "pictures/b.jpg"));
+    EXPECT_EQ(root.read("pictures/kept.jpg"), "kept");
+    // What is left still follows the call.
+    files.roll_back();
+    EXPECT_FALSE(std::filesystem::exists(root / "pictures/kept.jpg"));
+}
+
 }  // namespace
 }  // namespace dero::methods::shared
