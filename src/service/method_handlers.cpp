@@ -3,6 +3,7 @@
 #include "methods/collection/collection.hpp"
 #include "methods/inventory/inventory.hpp"
 #include "methods/catalogue/catalogue_lists.hpp"
+#include "methods/deliveries/deliveries.hpp"
 #include "methods/lists/master_data_lists.hpp"
 #include "methods/orders/bind_orders.hpp"
 #include "methods/receiving/receiving.hpp"
@@ -18,6 +19,7 @@ void bind_all_methods(server::rpc::MethodTable &table) {
   methods::inventory::bind_inventory_methods(table);
   methods::receiving::bind_receiving_methods(table);
   methods::catalogue::bind_catalogue_methods(table);
+  methods::deliveries::bind_deliveries_methods(table);
 }
 
 } // namespace dero::service

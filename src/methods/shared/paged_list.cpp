@@ -86,11 +86,13 @@ std::vector<std::size_t> column_positions(const db::ResultSet& rows,
     return positions;
 }
 
-WindowKeys window_keys(const db::ResultSet& rows, std::string_view key) {
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key, const RowFilter& selected) {
     WindowKeys keys;
     const std::size_t column = rows.column(key);
     keys.index.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (selected && !selected(Row(rows, r)))
+            continue;
         const db::Value& value = rows.rows[r][column];
         auto [it, added] = keys.index.try_emplace(value.to_text(), keys.keys.size());
         if (added) {
@@ -110,12 +112,12 @@ constexpr std::size_t kKeysPerStatement = 500;
 }  // namespace
 
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
-                                              const WindowKeys& keys, std::string_view order_by) {
+                                              const WindowKeys& keys, std::string_view tail) {
     std::vector<db::ResultSet> results;
     for (std::size_t from = 0; from < keys.keys.size(); from += kKeysPerStatement) {
         const std::size_t to = std::min(keys.keys.size(), from + kKeysPerStatement);
         std::string sql(statement);
-        sql.reserve(statement.size() + 8 * (to - from) + 8 + order_by.size());
+        sql.reserve(statement.size() + 8 * (to - from) + 8 + tail.size());
         sql += " IN (";
         db::Binds binds;
         binds.reserve(to - from);
@@ -126,19 +128,18 @@ std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_
             binds.push_back({std::move(name), *keys.keys[i]});
         }
         sql += ")";
-        sql += order_by;
+        sql += tail;
         results.push_back(module.connection().query(sql, binds));
     }
     return results;
 }
 
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
-                              std::string_view key, std::string key_text,
-                              std::string_view order_by) {
+                              std::string_view key, std::string key_text, std::string_view tail) {
     std::string sql(statement);
     sql += " = :";
     sql += key;
-    sql += order_by;
+    sql += tail;
     return module.connection().query(sql, {{std::string(key), std::move(key_text)}});
 }
 

@@ -49,6 +49,10 @@
 // one statement per window and kind instead of one per row and kind, with
 // the same JSON. ChildFetch::PerRow runs " = :<key>" once per row instead
 // (the way the lists were first written; kept to check and measure against).
+// A kind may close its statement after the owner condition (`after`, e.g.
+// ") X" when the condition is inside a subquery), be read only for the rows a filter accepts
+// (`rows`: kinds that fill one array from different views by the row's type), and have nested
+// arrays of its own (`children`), read per window of its children.
 
 #include <cstddef>
 #include <cstdint>
@@ -119,6 +123,15 @@ struct ColumnField {
     std::string Item::*field;
 };
 
+// A ChildDeclaration of any child class, as the list declaration holds it.
+template <class Item>
+struct ChildArray {
+    std::function<void(ServerModule&, const db::ResultSet&, std::vector<Item>&, ChildFetch)> attach;
+};
+
+// Which rows of a list a kind of children belongs to (see ChildDeclaration).
+using RowFilter = std::function<bool(const Row&)>;
+
 // One kind of nested array of a list's objects.
 template <class Item, class Child>
 struct ChildDeclaration {
@@ -132,12 +145,15 @@ struct ChildDeclaration {
     std::string order_by{};
     std::vector<ColumnField<Child>> fields{};
     std::vector<Child> Item::*array = nullptr;
-};
-
-// A ChildDeclaration of any child class, as the list declaration holds it.
-template <class Item>
-struct ChildArray {
-    std::function<void(ServerModule&, const db::ResultSet&, std::vector<Item>&, ChildFetch)> attach;
+    // Text closing the statement after the owner condition, before
+    // order_by, e.g. ") X" when the condition is inside a subquery (optional).
+    std::string after{};
+    // The rows this kind is read for, when not every row (optional): kinds
+    // that fill the same array from different tables each take their rows.
+    RowFilter rows{};
+    // The children's own nested arrays, read per window of children as the
+    // children are per window of the list (optional).
+    std::vector<ChildArray<Child>> children{};
 };
 
 template <class Item>
@@ -218,18 +234,33 @@ struct WindowKeys {
         return it == index.end() ? npos : it->second;
     }
 };
-WindowKeys window_keys(const db::ResultSet& rows, std::string_view key);
+// With `selected`, only the rows it accepts.
+WindowKeys window_keys(const db::ResultSet& rows, std::string_view key,
+                       const RowFilter& selected = {});
 
 // The children statements of a window: one per slice of at most 500 keys,
 // each ending with `order_by`.
 std::vector<db::ResultSet> children_of_window(ServerModule& module, std::string_view statement,
-                                              const WindowKeys& keys,
-                                              std::string_view order_by = {});
+                                              const WindowKeys& keys, std::string_view tail = {});
 
 // The children of one row, selected by its key as text.
 db::ResultSet children_of_row(ServerModule& module, std::string_view statement,
                               std::string_view key, std::string key_text,
-                              std::string_view order_by = {});
+                              std::string_view tail = {});
+
+// The objects of a children statement's rows, their own children attached.
+template <class Child>
+std::vector<Child> map_children(ServerModule& module, const db::ResultSet& found,
+                                const std::vector<ColumnField<Child>>& fields,
+                                const std::vector<ChildArray<Child>>& nested, ChildFetch fetch) {
+    std::vector<Child> children(found.size());
+    const auto positions = field_positions(found, fields);
+    for (std::size_t r = 0; r < found.size(); ++r)
+        map_row(found.rows[r], fields, positions, children[r]);
+    for (const auto& kind : nested)
+        kind.attach(module, found, children, fetch);
+    return children;
+}
 
 }  // namespace detail
 
@@ -238,36 +269,37 @@ template <class Item, class Child>
 ChildArray<Item> children(ChildDeclaration<Item, Child> declaration) {
     return {[d = std::move(declaration)](ServerModule& module, const db::ResultSet& rows,
                                          std::vector<Item>& items, ChildFetch fetch) {
+        const std::string tail = d.after + d.order_by;
         if (fetch == ChildFetch::PerRow) {
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                const db::ResultSet found = detail::children_of_row(
-                    module, d.statement, d.key, rows.text(r, d.key), d.order_by);
+                if (d.rows && !d.rows(Row(rows, r)))
+                    continue;
+                const db::ResultSet found =
+                    detail::children_of_row(module, d.statement, d.key, rows.text(r, d.key), tail);
                 if (found.empty())
                     continue;
-                const auto positions = detail::field_positions(found, d.fields);
                 auto& array = items[r].*(d.array);
-                for (const auto& values : found.rows)
-                    detail::map_row(values, d.fields, positions, array.emplace_back());
+                for (auto& child : detail::map_children(module, found, d.fields, d.children, fetch))
+                    array.push_back(std::move(child));
             }
             return;
         }
-        const detail::WindowKeys keys = detail::window_keys(rows, d.key);
+        const detail::WindowKeys keys = detail::window_keys(rows, d.key, d.rows);
         for (const db::ResultSet& found :
-             detail::children_of_window(module, d.statement, keys, d.order_by)) {
+             detail::children_of_window(module, d.statement, keys, tail)) {
             if (found.empty())
                 continue;
-            const auto positions = detail::field_positions(found, d.fields);
+            std::vector<Child> children =
+                detail::map_children(module, found, d.fields, d.children, fetch);
             const std::size_t owner = found.column(d.key);
-            for (const auto& values : found.rows) {
-                const std::size_t k = keys.index_of(values[owner].to_text());
+            for (std::size_t c = 0; c < found.size(); ++c) {
+                const std::size_t k = keys.index_of(found.rows[c][owner].to_text());
                 if (k == detail::WindowKeys::npos)
                     continue;
-                Child child;
-                detail::map_row(values, d.fields, positions, child);
                 const auto& owners = keys.rows[k];
                 for (std::size_t i = 0; i + 1 < owners.size(); ++i)
-                    (items[owners[i]].*(d.array)).push_back(child);
-                (items[owners.back()].*(d.array)).push_back(std::move(child));
+                    (items[owners[i]].*(d.array)).push_back(children[c]);
+                (items[owners.back()].*(d.array)).push_back(std::move(children[c]));
             }
         }
     }};
