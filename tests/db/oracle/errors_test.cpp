@@ -61,8 +61,10 @@ TEST(OracleErrors, SqlStateOfADeadSessionMeansLostWhateverTheNumber) {
     };
     const Case cases[] = {{"01002", true}, {"08003", true}, {"HY000", false}, {nullptr, false}};
     for (const auto& c : cases) {
-        // An error ODPI-C worded itself, with no ORA number in its code.
-        auto info = error_info(0, "DPI-1999: a future wording of a dead session");
+        // An error ODPI-C worded itself, with no ORA number in its code. The
+        // info points into the message, which must outlive it.
+        const std::string message = "DPI-1999: a future wording of a dead session";
+        auto info = error_info(0, message);
         info.sqlState = c.state;
         EXPECT_EQ(to_database_error(info).connection_lost(), c.lost) << (c.state ? c.state : "");
     }
