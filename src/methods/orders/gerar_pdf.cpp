@@ -8,6 +8,7 @@
 #include "log/client_text.hpp"
 #include "methods/orders/number_text.hpp"
 #include "methods/orders/quotation_queries.hpp"
+#include "methods/shared/plain_code.hpp"
 #include "methods/shared/scratch_file.hpp"
 #include "reports/quotation_layout.hpp"
 #include "reports/render.hpp"
@@ -20,12 +21,7 @@ namespace {
 
 // The operator code becomes part of a file name: only a plain code is taken.
 void check_operator(std::string_view code) {
-    bool plain = !code.empty() && code.size() <= 64;
-    for (const char c : code) {
-        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '_' || c == '-');
-    }
-    if (!plain) {
+    if (!shared::is_plain_code(code)) {
         throw Error(ErrorKind::BadArgument, "Código de operador inválido para o relatório: '" +
                                                 log::client_text(code.substr(0, 80)) +
                                                 "' (de 1 a 64 letras, algarismos, '_' ou '-')");

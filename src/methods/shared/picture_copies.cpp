@@ -1,4 +1,5 @@
 #include "methods/shared/picture_copies.hpp"
+#include "methods/shared/plain_code.hpp"
 
 #include <chrono>
 #include <list>
@@ -47,11 +48,7 @@ std::optional<fs::path> picture_copy_folder(const fs::path& working_folder, std:
 }
 
 void check_copy_folder_name(std::string_view operator_code) {
-    const bool plain = !operator_code.empty() && operator_code.size() <= 64 &&
-                       operator_code.find_first_not_of(
-                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                           "0123456789-_") == std::string_view::npos;
-    if (!plain)
+    if (!is_plain_code(operator_code))
         throw Error(ErrorKind::BadArgument,
                     "Código de operador inválido para a pasta de imagens: '" +
                         log::client_text(operator_code) + "'");
